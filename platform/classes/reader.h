@@ -1,0 +1,108 @@
+// The reader of form streams: TLRSObjectReader reads the binary values of the stream, TReader
+// walks a stored component tree into a root component, creating, naming and filling its
+// children and binding events to the root's published methods.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "classes/component.h"
+#include "classes/persistent.h"
+#include "classes/streams.h"
+
+enum class TValueType : uint8_t {
+  vaNull = 0,
+  vaList = 1,
+  vaInt8 = 2,
+  vaInt16 = 3,
+  vaInt32 = 4,
+  vaExtended = 5,
+  vaString = 6,
+  vaIdent = 7,
+  vaFalse = 8,
+  vaTrue = 9,
+  vaBinary = 10,
+  vaSet = 11,
+  vaLString = 12,
+  vaNil = 13,
+  vaCollection = 14,
+  vaSingle = 15,
+  vaCurrency = 16,
+  vaDate = 17,
+  vaWString = 18,
+  vaInt64 = 19,
+  vaUTF8String = 20,
+  vaUString = 21,
+  vaQWord = 22,
+};
+
+// Reads the binary encoding of a form stream; every read that needs more bytes than remain
+// raises EReadError "Read Error".
+class TLRSObjectReader {
+ public:
+  explicit TLRSObjectReader(TStream& stream) : stream_(stream) {}
+
+  TStream& Stream() { return stream_; }
+  // Checks the four bytes "TPF0" ("Invalid Filer Signature").
+  void ReadSignature();
+  TValueType ReadValue();
+  // The next value kind without taking it.
+  TValueType NextValue();
+  // A component header: the optional flags byte (with its child position), the class name
+  // and the component name.
+  void BeginComponent(uint8_t& flags, int32_t& childPos, std::string& className,
+                      std::string& componentName);
+  std::string ReadShortString();
+  int8_t ReadInt8();
+  int16_t ReadInt16();
+  int32_t ReadInt32();
+  // The payload of a vaString or vaLString (after the kind byte).
+  std::string ReadStringPayload(TValueType kind);
+  // Skips one value of any kind this reader knows ("Invalid value for property" otherwise).
+  void SkipValue();
+  // Skips a component's stored data: its properties and its children.
+  void SkipComponent(bool headerRead);
+
+ private:
+  TStream& stream_;
+};
+
+class TReader : public TFiler {
+ public:
+  explicit TReader(TStream& stream);
+  ~TReader() override;
+
+  // Reads the stream's one component into `root` (Part of form construction): the signature,
+  // the root header, its properties, its children, then every loaded notification.
+  void ReadRootComponent(TComponent* root);
+
+  // Value reads for defined properties: integers of any integer kind, strings of either
+  // string kind, identifiers.
+  int32_t ReadInteger();
+  std::string ReadString();
+  std::string ReadIdent();
+  TValueType NextValue();
+
+  TComponent* Root() const { return root_; }
+  TLRSObjectReader& Driver() { return driver_; }
+
+  void DefineProperty(std::string_view name, const std::function<void(TReader&)>& read,
+                      bool hasData) override;
+  void DefineBinaryProperty(std::string_view name, const std::function<void(TStream&)>& read,
+                            bool hasData) override;
+
+ private:
+  void ReadComponentData(TComponent* instance, int depth);
+  TComponent* ReadChild(TComponent* parent, int depth);
+  void ReadProperty(TComponent* instance);
+  void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+
+  TLRSObjectReader driver_;
+  TComponent* root_ = nullptr;
+  std::vector<TComponent*> loaded_;
+  // The stored name that DefineProperties is offered while a property is read.
+  std::string propName_;
+  bool propHandled_ = false;
+};

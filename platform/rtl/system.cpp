@@ -1,0 +1,210 @@
+#include "rtl/system.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "rtl/exceptions.h"
+#include "rtl/platform.h"
+
+namespace {
+
+// The run-time's own state: the unit table and its count, the exit procedures, the exit code,
+// a pending run-time error, and the collected standard text of a windowed program.
+struct RunTimeState {
+  const TUnitEntry* units = nullptr;
+  size_t unitCount = 0;
+  int initialized = 0;
+  std::vector<TExitProc> exitProcs;
+  int exitCode = 0;
+  bool ending = false;
+  bool errorPending = false;
+  std::string errorReport;
+  TExceptProc exceptProc = nullptr;
+  bool windowed = false;
+  std::string collected;
+  std::vector<std::string> args;
+};
+
+RunTimeState& State() {
+  static RunTimeState state;
+  return state;
+}
+
+void Collect(std::string_view text) {
+  auto& s = State();
+  s.collected.append(text);
+  // An empty line ends a report: show what has been collected so far.
+  const std::string& c = s.collected;
+  if (c.size() >= 2 && c[c.size() - 1] == '\n' &&
+      (c[c.size() - 2] == '\n' || (c.size() >= 3 && c[c.size() - 2] == '\r' && c[c.size() - 3] == '\n'))) {
+    std::string text_to_show;
+    text_to_show.swap(s.collected);
+    rtl_platform::ShowErrorBox(text_to_show);
+  }
+}
+
+}  // namespace
+
+void InitializeUnits(const TUnitEntry* table, size_t count) {
+  auto& s = State();
+  s.units = table;
+  s.unitCount = count;
+  for (size_t i = 0; i < count; ++i) {
+    if (table[i].Initialization) table[i].Initialization();
+    s.initialized = static_cast<int>(i + 1);
+  }
+}
+
+void FinalizeUnits() {
+  auto& s = State();
+  while (s.initialized > 0) {
+    const TUnitEntry& unit = s.units[s.initialized - 1];
+    --s.initialized;
+    if (unit.Finalization) unit.Finalization();
+  }
+}
+
+int InitializedUnitCount() { return State().initialized; }
+
+void AddExitProc(TExitProc proc) { State().exitProcs.push_back(proc); }
+
+void RemoveExitProc(TExitProc proc) {
+  auto& procs = State().exitProcs;
+  procs.erase(std::remove(procs.begin(), procs.end(), proc), procs.end());
+}
+
+int ExitCode() { return State().exitCode; }
+void SetExitCode(int code) { State().exitCode = code; }
+bool ProgramEnding() { return State().ending; }
+
+void Halt(int code) {
+  auto& s = State();
+  s.exitCode = code;
+  if (!s.ending) {
+    s.ending = true;
+    // Exit procedures may halt again; each one is taken off the list before it runs.
+    while (!s.exitProcs.empty()) {
+      TExitProc proc = s.exitProcs.back();
+      s.exitProcs.pop_back();
+      try {
+        proc();
+      } catch (...) {
+        // The program is ending; an exception here has nowhere left to go.
+      }
+    }
+    try {
+      FinalizeUnits();
+    } catch (...) {
+    }
+    if (s.errorPending) {
+      s.errorPending = false;
+      WriteStdOut(s.errorReport);
+    }
+    CloseStdFiles();
+  }
+  rtl_platform::RemoveFaultFilter();
+  rtl_platform::ExitProcess(s.exitCode);
+}
+
+std::string HexAddress(uintptr_t address) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%08llX",
+                static_cast<unsigned long long>(address & 0xFFFFFFFFull));
+  return buffer;
+}
+
+std::string RunErrorReport(int code, uintptr_t address, const std::vector<uintptr_t>& frames) {
+  std::string report = "Runtime error " + std::to_string(code) + " at $" + HexAddress(address) + "\n";
+  report += "  $" + HexAddress(address) + "\n";
+  for (uintptr_t frame : frames) report += "  $" + HexAddress(frame) + "\n";
+  report += "\n";
+  return report;
+}
+
+void RunError(int code, uintptr_t address, std::vector<uintptr_t> frames) {
+  auto& s = State();
+  s.errorPending = true;
+  s.errorReport = RunErrorReport(code, address, frames);
+  Halt(code);
+}
+
+void SetExceptProc(TExceptProc proc) { State().exceptProc = proc; }
+TExceptProc GetExceptProc() { return State().exceptProc; }
+
+void HandleUnhandledException(std::exception_ptr error) {
+  uintptr_t frames[16];
+  const size_t n = rtl_platform::Backtrace(frames, 16);
+  const uintptr_t address = n > 0 ? frames[0] : 0;
+  std::vector<uintptr_t> callers(frames + (n > 1 ? 1 : n), frames + n);
+  if (TExceptProc proc = State().exceptProc) {
+    try {
+      proc(error, address, callers);
+    } catch (...) {
+      // A handler that fails itself still ends the program as a run-time error.
+    }
+  }
+  RunError(217, address, std::move(callers));
+}
+
+void SetWindowedProgram(bool windowed) { State().windowed = windowed; }
+bool IsWindowedProgram() { return State().windowed; }
+
+void WriteStdOut(std::string_view text) {
+  if (State().windowed)
+    Collect(text);
+  else
+    rtl_platform::WriteConsoleOutput(text);
+}
+
+void WriteStdErr(std::string_view text) {
+  if (State().windowed)
+    Collect(text);
+  else
+    rtl_platform::WriteConsoleError(text);
+}
+
+void CloseStdFiles() {
+  auto& s = State();
+  if (!s.collected.empty()) {
+    std::string text;
+    text.swap(s.collected);
+    rtl_platform::ShowErrorBox(text);
+  }
+}
+
+void SetCommandLine(int argc, char** argv) {
+  auto& s = State();
+  s.args.clear();
+  for (int i = 0; i < argc; ++i) s.args.emplace_back(argv[i] ? argv[i] : "");
+  if (s.args.empty()) s.args.emplace_back();
+  s.args[0] = rtl_platform::ExecutablePath(argc > 0 ? argv[0] : "");
+}
+
+int ParamCount() { return static_cast<int>(State().args.size()) - 1; }
+
+std::string ParamStr(int index) {
+  auto& args = State().args;
+  if (index < 0 || static_cast<size_t>(index) >= args.size()) return {};
+  return args[static_cast<size_t>(index)];
+}
+
+std::string ExecutableTitle() {
+  std::string path = ParamStr(0);
+  const size_t slash = path.find_last_of("/\\");
+  if (slash != std::string::npos) path.erase(0, slash + 1);
+  const size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) path.erase(dot);
+  return path;
+}
+
+void RunProgram(int argc, char** argv) {
+  SetCommandLine(argc, argv);
+  SetWindowedProgram(true);
+  rtl_platform::InstallFaultFilter();
+  try {
+    ProgramBlock();
+  } catch (...) {
+    HandleUnhandledException(std::current_exception());
+  }
+  Halt(ExitCode());
+}
