@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Time from process start to the first frame that shows the picture, and peak memory, for the
+# program beside the Xlib floor, feh and ImageMagick's display showing the same picture, all in
+# the same run on one virtual display under openbox. Rounds alternate the viewers so that a
+# drifting machine affects them alike; medians are reported with each one's ratio to the floor.
+#
+#   bench/first_frame/first_frame.sh [BUILD_DIR] [ROUNDS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${1:-$root/build/linux}
+rounds=${2:-7}
+work=$(mktemp -d)
+trap 'kill ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+
+xpm=$root/app/picture.xpm
+"$build/tools/xpmdecode/xpmdecode" "$xpm" "$work/picture.rgba" >/dev/null
+
+export DISPLAY=":$((150 + RANDOM % 100))"
+Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+wm_pid=$!
+sleep 1
+
+watch="$build/bench/first_frame_watch $work/picture.rgba 1280 1024 --"
+declare -A cmds=(
+  [floor]="$build/bench/xlib_floor $work/picture.rgba 1280 1024"
+  [picture-window]="$build/app/picture-window"
+  [feh]="feh --geometry 1280x1024+0+0 $xpm"
+  [display]="display -geometry +0+0 $xpm"
+)
+order=(floor picture-window feh display)
+for name in "${order[@]}"; do : >"$work/$name.txt"; done
+for _ in $(seq "$rounds"); do
+  for name in "${order[@]}"; do
+    # shellcheck disable=SC2086
+    $watch ${cmds[$name]} >>"$work/$name.txt" || echo "$name: no frame" >&2
+  done
+done
+
+median() { sort -n | awk '{a[NR]=$1} END {if (NR) print a[int((NR+1)/2)]; else print "nan"}'; }
+floor_ms=$(awk '{print $2}' "$work/floor.txt" | median)
+printf '%-16s %12s %10s %14s\n' viewer first_frame_ms ratio peak_mem_KiB
+for name in "${order[@]}"; do
+  ms=$(awk '{print $2}' "$work/$name.txt" | median)
+  kib=$(awk '{print $4}' "$work/$name.txt" | median)
+  ratio=$(awk -v a="$ms" -v b="$floor_ms" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "nan"}')
+  printf '%-16s %12s %10s %14s\n' "$name" "$ms" "$ratio" "$kib"
+done
