@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "classes/component.h"
@@ -38,6 +39,17 @@ enum class TValueType : uint8_t {
   vaQWord = 22,
 };
 
+// The bits of a component header's flags byte (its low four bits; the high four are all set).
+enum TFilerFlag : uint8_t {
+  ffInherited = 1,
+  ffChildPos = 2,
+  ffInline = 4,
+};
+
+// How deeply child lists (and nested list values) may nest before the stream is refused. Real
+// descriptions nest a handful of levels; the bound keeps any input from exhausting the stack.
+inline constexpr int kMaxNestingDepth = 64;
+
 // Reads the binary encoding of a form stream; every read that needs more bytes than remain
 // raises EReadError "Read Error".
 class TLRSObjectReader {
@@ -60,12 +72,20 @@ class TLRSObjectReader {
   int32_t ReadInt32();
   // The payload of a vaString or vaLString (after the kind byte).
   std::string ReadStringPayload(TValueType kind);
+  // A signed 32-bit count (of a vaBinary or vaLString value), checked against the bytes that
+  // remain so that no allocation is made for data the stream does not hold.
+  uint32_t ReadCount();
   // Skips one value of any kind this reader knows ("Invalid value for property" otherwise).
   void SkipValue();
-  // Skips a component's stored data: its properties and its children.
+  // Skips a component's stored data: its header unless already read, its properties and its
+  // children.
   void SkipComponent(bool headerRead);
 
  private:
+  void SkipBytes(uint64_t count);
+  void SkipValue(int depth);
+  void SkipComponent(bool headerRead, int depth);
+
   TStream& stream_;
 };
 
@@ -74,8 +94,9 @@ class TReader : public TFiler {
   explicit TReader(TStream& stream);
   ~TReader() override;
 
-  // Reads the stream's one component into `root` (Part of form construction): the signature,
-  // the root header, its properties, its children, then every loaded notification.
+  // Reads the stream's one component into `root`: the signature, the root header, its
+  // properties, its children, then every loaded notification. The root becomes the owner of
+  // every child read.
   void ReadRootComponent(TComponent* root);
 
   // Value reads for defined properties: integers of any integer kind, strings of either
@@ -95,14 +116,16 @@ class TReader : public TFiler {
 
  private:
   void ReadComponentData(TComponent* instance, int depth);
-  TComponent* ReadChild(TComponent* parent, int depth);
+  void ReadChild(TComponent* parent, int depth);
   void ReadProperty(TComponent* instance);
+  void ReadPropertyUnwrapped(TComponent* instance, const std::string& storedName);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
 
   TLRSObjectReader driver_;
   TComponent* root_ = nullptr;
   std::vector<TComponent*> loaded_;
-  // The stored name that DefineProperties is offered while a property is read.
+  // The stored name that DefineProperties is offered while a property is read, and whether
+  // one of the defined properties has taken it.
   std::string propName_;
   bool propHandled_ = false;
 };

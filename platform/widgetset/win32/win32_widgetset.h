@@ -1,0 +1,62 @@
+// TWin32WidgetSet: the Win32 binding of the widget-set seam. It owns the window class that all
+// of the platform's windows use, the hidden application window that stands for the program
+// (owner of the form windows, bearer of the taskbar button) and the knowledge of which form
+// window is the main one.
+#pragma once
+
+#include <memory>
+
+#include "widgetset/widgetset.h"
+#include "widgetset/win32/win32_api.h"
+
+struct TWin32WindowInfo;
+
+class TWin32WidgetSet final : public TWidgetSet {
+ public:
+  TWin32WidgetSet();
+  ~TWin32WidgetSet() override;
+  TWin32WidgetSet(const TWin32WidgetSet&) = delete;
+  TWin32WidgetSet& operator=(const TWin32WidgetSet&) = delete;
+
+  void AppInit(const std::string& title) override;
+  void AppProcessMessages() override;
+  void AppWaitMessage() override;
+  void AppRun(const std::function<void()>& runLoop) override;
+  void AppMinimize(THandle mainWindow, int left, int top, int width) override;
+  void AppRestore(THandle mainWindow) override;
+  int ScreenPixelsPerInch() override;
+  TColor ResolveColor(TColor color) override;
+
+  THandle CreateFormWindow(TWSWindowTarget* target, const TFormWindowParams& params) override;
+  void DestroyWindow(THandle window) override;
+  void SetFormBounds(THandle window, int left, int top, int clientWidth,
+                     int clientHeight) override;
+  void ShowWindow(THandle window, bool visible, TWindowState state) override;
+  void SetCaption(THandle window, const std::string& caption) override;
+  void Invalidate(THandle window) override;
+  void SetScrollInfo(THandle window, TScrollBarKind bar, int rangeMax, int page, int position,
+                     bool visible) override;
+
+  TModalResult PromptDialog(const std::string& caption, const std::string& text,
+                            TMsgDlgType type) override;
+
+  void ReleaseImageHandle(uintptr_t handle) override;
+
+  // The hidden application window; null before AppInit.
+  HWND AppHandle() const { return appWindow_; }
+  // The main window: the first form window made that still exists; null when there is none.
+  HWND MainWindow() const { return mainWindow_; }
+  HINSTANCE Instance() const { return instance_; }
+  ATOM WindowClass() const { return windowClass_; }
+
+  // Called by the window procedure when a form window is going away.
+  void FormWindowDestroyed(HWND window);
+
+ private:
+  void RegisterWindowClass();
+
+  HINSTANCE instance_ = nullptr;
+  ATOM windowClass_ = 0;
+  HWND appWindow_ = nullptr;
+  HWND mainWindow_ = nullptr;
+};

@@ -1,0 +1,125 @@
+// TX11WidgetSet: the widget-set binding for the X Window System, through Xlib. One display
+// connection, opened by AppInit, serves every window of the program; the run-time's "Error"
+// box uses a connection of its own so that it works without the widget set.
+//
+// The Win32 roles map onto X11 as follows. The hidden application window becomes an unmapped
+// group-leader window that carries the application title and class; the window manager shows
+// the form's icon name (the application title) wherever it lists the program. A form window is
+// an ordinary managed top-level window in that group.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "widgetset/widgetset.h"
+#include "widgetset/x11/xlib_api.h"
+
+class TX11Window;
+
+// The atoms the binding uses, interned once when the display is opened.
+struct TX11Atoms {
+  Atom WmProtocols = 0;
+  Atom WmDeleteWindow = 0;
+  Atom WmState = 0;
+  Atom WmClientLeader = 0;
+  Atom Utf8String = 0;
+  Atom NetWmName = 0;
+  Atom NetWmIconName = 0;
+  Atom NetWmPid = 0;
+  Atom NetFrameExtents = 0;
+  Atom NetWmWindowType = 0;
+  Atom NetWmWindowTypeDialog = 0;
+  Atom NetWmState = 0;
+  Atom NetWmStateModal = 0;
+  Atom NetWmStateMaximizedVert = 0;
+  Atom NetWmStateMaximizedHorz = 0;
+  Atom NetActiveWindow = 0;
+};
+
+class TX11WidgetSet final : public TWidgetSet {
+ public:
+  TX11WidgetSet();
+  ~TX11WidgetSet() override;
+  TX11WidgetSet(const TX11WidgetSet&) = delete;
+  TX11WidgetSet& operator=(const TX11WidgetSet&) = delete;
+
+  void AppInit(const std::string& title) override;
+  void AppProcessMessages() override;
+  void AppWaitMessage() override;
+  void AppRun(const std::function<void()>& runLoop) override;
+  void AppMinimize(THandle mainWindow, int left, int top, int width) override;
+  void AppRestore(THandle mainWindow) override;
+  int ScreenPixelsPerInch() override;
+  TColor ResolveColor(TColor color) override;
+
+  THandle CreateFormWindow(TWSWindowTarget* target, const TFormWindowParams& params) override;
+  void DestroyWindow(THandle window) override;
+  void SetFormBounds(THandle window, int left, int top, int clientWidth, int clientHeight) override;
+  void ShowWindow(THandle window, bool visible, TWindowState state) override;
+  void SetCaption(THandle window, const std::string& caption) override;
+  void Invalidate(THandle window) override;
+  void SetScrollInfo(THandle window, TScrollBarKind bar, int rangeMax, int page, int position,
+                     bool visible) override;
+
+  TModalResult PromptDialog(const std::string& caption, const std::string& text,
+                            TMsgDlgType type) override;
+
+  void ReleaseImageHandle(uintptr_t handle) override;
+
+  // --- for the binding's own parts ---
+  Display* XDisplay() const { return display_; }
+  int XScreen() const { return screen_; }
+  Visual* XVisual() const { return visual_; }
+  int XDepth() const { return depth_; }
+  Window XRoot() const { return root_; }
+  Window AppWindow() const { return appWindow_; }
+  const TX11Atoms& Atoms() const { return atoms_; }
+  const std::string& Title() const { return title_; }
+  Cursor ArrowCursor() const { return arrowCursor_; }
+  // The graphics context every window paints with; its clip is reset after each use.
+  GC PaintGC() const { return gc_; }
+  // The server's pixel value for a colour (system colours resolved first).
+  unsigned long PixelOf(TColor color);
+
+  // X protocol errors are recorded by the binding's error handler instead of ending the
+  // process. BeginErrorTrap syncs and forgets older errors; EndErrorTrap syncs and answers the
+  // first error code recorded since (0 when none).
+  void BeginErrorTrap();
+  int EndErrorTrap();
+  void RecordXError(const XErrorEvent& error);
+
+  // Sets a text property both as the ICCCM property (`legacy`, STRING when the text is ASCII,
+  // otherwise UTF8_STRING) and as its UTF-8 EWMH twin (`utf8`).
+  void SetTextProperty(Window window, Atom legacy, Atom utf8, const std::string& text);
+  // Gives a top-level window the class, group, process and protocol properties of the program.
+  void SetCommonProperties(Window window);
+
+  // Hands one event to the window it belongs to. While a modal dialog runs (`modal`), close
+  // requests to other windows are dropped, as their owner would be disabled on Win32.
+  void DispatchEvent(XEvent& event, bool modal);
+  TX11Window* FindWindow(Window window) const;
+
+ private:
+  void RequireDisplay() const;
+  void CloseDisplay();
+
+  Display* display_ = nullptr;
+  int screen_ = 0;
+  Window root_ = 0;
+  Window appWindow_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  GC gc_ = nullptr;
+  Cursor arrowCursor_ = 0;
+  TX11Atoms atoms_;
+  std::string title_;
+  int (*previousErrorHandler_)(Display*, XErrorEvent*) = nullptr;
+  int trappedError_ = 0;
+  std::map<Window, std::unique_ptr<TX11Window>> windows_;
+  // The window whose event is being handled, and windows destroyed meanwhile: they are freed
+  // only once the handler has returned, as it may still be running on them.
+  TX11Window* dispatching_ = nullptr;
+  std::vector<std::unique_ptr<TX11Window>> destroyedDuringDispatch_;
+};

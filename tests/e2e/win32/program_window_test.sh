@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# picture-window.exe under Wine, as Win32 reports it and as the screen shows it: the hidden
+# application window titled "picture-window" that owns the main window, the main window's
+# styles, caption, place and client size, the client area against the decoded picture (at the
+# first showing, enlarged to 1400 x 1100 with the button-face strips, shrunk, maximised,
+# restored from minimised), input in the client area changing nothing, and the three ways of
+# closing, each ending with exit code 0 and no box.
+# Arguments: XPMDECODE PICTURE_XPM
+source "$(dirname "$0")/wine_lib.sh"
+XPMDECODE=$1
+PICTURE_XPM=$2
+PROGRAM="$PW_WIN64_DIR/app/picture-window.exe"
+if [ ! -f "$PROGRAM" ]; then
+  echo "SKIPPED: $PROGRAM was not built"
+  exit 77
+fi
+TITLE=picture-window
+
+picture="$WORK/picture.rgba"
+read -r pw ph < <("$XPMDECODE" "$PICTURE_XPM" "$picture")
+check_eq "decoded picture size" "${pw}x$ph" 1280x1024
+
+start_display
+BTNFACE=$(button_face)
+[ -n "$BTNFACE" ] || { echo "no button-face colour"; exit 1; }
+
+start_window "$PROGRAM"
+
+check_bits "application window style" "$(field "$APP" style)" \
+  $((WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) $((WS_VISIBLE))
+check_eq "application window text" "$(field "$APP" text)" picture-window
+check_eq "application window has no owner" "$(field "$APP" owner)" 0x0
+check_eq "application window shown with the main window" "$(field "$APP" visible)" 1
+check_bits "main window style" "$(field "$MAIN" style)" \
+  $((WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) $((WS_VISIBLE))
+check_bits "main window ex style" "$(field "$MAIN" exstyle)" 0 $((WS_EX_WINDOWEDGE))
+check_eq "main window owned by the application window" "$(field "$MAIN" owner)" "$APP_HWND"
+check_eq "main window caption" "$(field "$MAIN" text)" Form1
+check_eq "main window outer top-left" "$(rect_corner "$(field "$MAIN" window)")" 346,268
+check_eq "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
+# Only the application window and the main window are the program's (besides Wine's own
+# input-method window): no other top-level window, so no second taskbar entry.
+others=$(driver windows --exe picture-window.exe --class Window | tr -d '\r' | grep -c . || true)
+check_eq "the program's top-level windows of its class" "$others" 2
+check_pixels "first showing" "$picture" "$pw" "$ph"
+
+# Clicks and key presses in the client area change nothing.
+driver post "$MAIN_HWND" input
+sleep 1
+check_eq "still running after input" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
+check_eq "place and size unchanged after input" "$(field "$(main_line)" window)" "$(field "$MAIN" window)"
+check_pixels "after input" "$picture" "$pw" "$ph"
+
+resize_to 1400 1100
+check_eq "client size enlarged" "$(rect_size "$(field "$LINE" client)")" 1400x1100
+check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
+sleep 1
+# The picture at its natural size from the top-left, then a 120-pixel strip on the right and
+# a 76-pixel strip at the bottom in the button-face colour.
+check_pixels "enlarged to 1400x1100" "$picture" "$pw" "$ph"
+size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/big.rgba")" | tr -d '\r')
+check_eq "right strip in the button face" \
+  "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 1280 0 1400 1100 "$BTNFACE")" 0
+check_eq "bottom strip in the button face" \
+  "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 0 1024 1400 1100 "$BTNFACE")" 0
+
+for size in "3 3" "200 0"; do
+  set -- $size
+  resize_to "$1" "$2"
+  IFS=x read -r got_w got_h <<<"$(rect_size "$(field "$LINE" client)")"
+  if [ "$got_h" -le $(($2 + 1)) ] && [ "$got_w" -le 200 ]; then
+    pass "shrunk to ${got_w}x$got_h for ${1}x$2"
+  else
+    fail "shrinking to ${1}x$2 gave ${got_w}x$got_h"
+  fi
+  check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
+  if [ "$got_h" -gt 0 ]; then
+    sleep 1
+    check_pixels "shrunk to ${got_w}x$got_h" "$picture" "$pw" "$ph"
+  fi
+done
+check_eq "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
+resize_to 470 300
+normal=$(field "$(main_line)" window)
+
+# Maximised: the same drawing rule over the larger area; restoring brings back the place and
+# size.
+driver post "$MAIN_HWND" maximize
+line=$(driver wait --hwnd "$MAIN_HWND" --visible --timeout 5 | tr -d '\r')
+for i in $(seq 50); do
+  [ "$(field "$line" zoomed)" = 1 ] && break
+  sleep 0.2
+  line=$(main_line)
+done
+check_eq "maximised" "$(field "$line" zoomed)" 1
+sleep 1
+check_pixels "maximised" "$picture" "$pw" "$ph"
+driver post "$MAIN_HWND" restore
+driver wait --hwnd "$MAIN_HWND" --normal --timeout 30 >/dev/null || true
+check_eq "restored from maximised to the former place and size" "$(field "$(main_line)" window)" "$normal"
+
+# Minimised through the application window and restored from it: the same place, size and
+# content; the application window (the taskbar entry) stays visible all the while.
+driver post "$MAIN_HWND" minimize
+if driver wait --hwnd "$APP_HWND" --iconic --timeout 30 >/dev/null; then
+  pass "minimising minimises the application window"
+else
+  fail "the application window was not minimised"
+fi
+check_eq "main window hidden while minimised" "$(field "$(main_line)" visible)" 0
+check_eq "application window still visible while minimised" "$(field "$(app_line)" visible)" 1
+driver post "$APP_HWND" restore
+if driver wait --hwnd "$MAIN_HWND" --visible --timeout 30 >/dev/null; then
+  pass "restoring the application window shows the main window"
+else
+  fail "the main window did not come back"
+fi
+check_eq "restored at the same place and size" "$(field "$(main_line)" window)" "$normal"
+sleep 1
+check_pixels "restored from minimised" "$picture" "$pw" "$ph"
+
+# Closing: a close request to the main window, a close request to the application window
+# (the taskbar entry's Close), and Close from the system menu. Each ends the program by itself
+# with exit code 0: a box would keep it from ending.
+close_and_check() {
+  local how=$1 target=$2
+  driver post "$target" "$how"
+  wait_exit 60
+  check_eq "exit code after $how to the $3 window" "$EXIT_CODE" 0
+  if [ -z "$EXIT_CODE" ]; then
+    driver windows --exe picture-window.exe | tr -d '\r'
+    kill "$PROGRAM_PID" 2>/dev/null || true
+  fi
+}
+close_and_check close "$MAIN_HWND" main
+start_window "$PROGRAM"
+close_and_check close "$APP_HWND" application
+start_window "$PROGRAM"
+close_and_check sysclose "$MAIN_HWND" main
+
+finish

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Exceptions that escape the start-up, under Wine, with the raising-form fixture (its form
+# raises while it is created): the platform's error dialog captioned with the application
+# title over no visible main window; Cancel or closing it ends with exit code 0 and no further
+# box; OK ends with the "Error" box showing the run-time error 217 report and exit code 217;
+# an EAbort shows no dialog, only the box, and ends with 217.
+source "$(dirname "$0")/wine_lib.sh"
+FIXTURE="$PW_WIN64_DIR/tests/e2e/fixtures/raising-form.exe"
+if [ ! -f "$FIXTURE" ]; then
+  echo "SKIPPED: $FIXTURE was not built"
+  exit 77
+fi
+start_display
+
+# Waits for the error dialog; sets DIALOG and DIALOG_HWND.
+wait_dialog() {
+  DIALOG=$(driver wait --exe raising-form.exe --class PromptDialog --visible --timeout 90 | tr -d '\r')
+  DIALOG_HWND=$(field "$DIALOG" hwnd)
+}
+
+# The "Error" box's report, and OK on it; sets REPORT (empty when no box came).
+answer_error_box() {
+  local box box_hwnd
+  box=$(driver wait --exe raising-form.exe --class '#32770' --text Error --visible --timeout 60 | tr -d '\r')
+  box_hwnd=$(field "$box" hwnd)
+  REPORT=""
+  [ -n "$box_hwnd" ] || return 0
+  REPORT=$(driver children "$box_hwnd" | tr -d '\r' | sed -n 's/.* text=//p' | grep 'Runtime error' || true)
+  driver post "$box_hwnd" ok
+}
+
+check_report() {
+  case "$REPORT" in
+    "Runtime error 217 at \$"[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F])
+      pass "$1: the Error box reports run-time error 217" ;;
+    *) fail "$1: Error box report '$REPORT'" ;;
+  esac
+}
+
+# The dialog for "boom": its caption, its text and that no main window shows beneath it.
+export RAISING_FORM_RAISE=boom
+start_program "$FIXTURE"
+wait_dialog
+check_eq "dialog caption is the application title" "$(field "$DIALOG" text)" raising-form
+visible_forms=$(driver windows --exe raising-form.exe --class Window --text Form1 --visible | tr -d '\r' | grep -c . || true)
+check_eq "no visible main window under the dialog" "$visible_forms" 0
+check_eq "dialog buttons" \
+  "$(driver children "$DIALOG_HWND" | tr -d '\r' | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
+driver click "$DIALOG_HWND" Cancel
+wait_exit 60
+check_eq "Cancel: exit code" "$EXIT_CODE" 0
+
+# Closing the dialog counts as Cancel.
+start_program "$FIXTURE"
+wait_dialog
+driver post "$DIALOG_HWND" close
+wait_exit 60
+check_eq "closing the dialog: exit code" "$EXIT_CODE" 0
+
+# OK: the orderly end, then the "Error" box with the report, then 217.
+start_program "$FIXTURE"
+wait_dialog
+driver click "$DIALOG_HWND" OK
+answer_error_box
+check_report "OK"
+wait_exit 60
+check_eq "OK: exit code" "$EXIT_CODE" 217
+
+# EAbort: no dialog at all (one would hold the box back until the wait gives up), only the
+# box, then 217.
+export RAISING_FORM_RAISE=abort
+start_program "$FIXTURE"
+answer_error_box
+check_report "EAbort"
+wait_exit 60
+check_eq "EAbort: exit code" "$EXIT_CODE" 217
+
+finish

@@ -1,0 +1,211 @@
+# Shared by the Wine end-to-end tests; sourced, not run. Each test starts its own Xvfb on a free
+# display, runs the Windows programs with wine64 in the private prefix that the setup test made,
+# and on exit ends what it started and the prefix's wineserver, so that the next test (they run
+# one at a time, under a ctest resource lock) starts clean.
+#
+# Needs: PW_WIN64_DIR (the win64 build), PW_WINEPREFIX, PW_RGBA_COMPARE (the native comparison
+# tool). Every wait polls with a timeout, sized for a slow two-core machine.
+set -euo pipefail
+
+WINE64=${PW_WINE64:-/usr/lib/wine/wine64}
+WINESERVER=${PW_WINESERVER:-/usr/lib/wine/wineserver}
+export WINEPREFIX="$PW_WINEPREFIX"
+export WINEDEBUG=-all
+# No Mono or Gecko install prompts in a fresh prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+DRIVER="$PW_WIN64_DIR/tests/e2e/win32/win_driver.exe"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/pw-wine.XXXXXX")
+XVFB_PID=""
+WM_PID=""
+PROGRAM_PID=""
+FAILURES=0
+PASSES=0
+
+cleanup() {
+  if [ -n "$PROGRAM_PID" ]; then kill "$PROGRAM_PID" 2>/dev/null || true; fi
+  "$WINESERVER" -k 2>/dev/null || true
+  "$WINESERVER" -w 2>/dev/null || true
+  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# Starts Xvfb on the first free display from :140 on, big enough for a 1400 x 1100 client area
+# with its frame, and a window manager on it: without one, Wine can change a window's Win32
+# state (maximised, say) but leaves its X window as it was, so the screen would not show it.
+start_display() {
+  start_xvfb
+  openbox >/dev/null 2>&1 &
+  WM_PID=$!
+  local i
+  for i in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "the window manager did not start" >&2
+  exit 1
+}
+
+start_xvfb() {
+  local n
+  for n in $(seq 140 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+      if [ -e "/tmp/.X11-unix/X$n" ]; then
+        export DISPLAY=":$n"
+        return 0
+      fi
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  echo "no X display could be started" >&2
+  exit 1
+}
+
+driver() { "$WINE64" "$DRIVER" "$@"; }
+
+# Starts a Windows program in the background; its Linux process id is PROGRAM_PID.
+start_program() {
+  "$WINE64" "$@" >"$WORK/program.out" 2>&1 &
+  PROGRAM_PID=$!
+}
+
+# Waits up to $1 seconds for the program to end; its exit code is EXIT_CODE (empty when it did
+# not end in time).
+wait_exit() {
+  local timeout=$1 i
+  EXIT_CODE=""
+  for i in $(seq $((timeout * 10))); do
+    if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
+      local status=0
+      wait "$PROGRAM_PID" || status=$?
+      EXIT_CODE=$status
+      PROGRAM_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+}
+
+# The value of one key=value field of a driver line (the text field runs to the end).
+field() {
+  local line=$1 key=$2
+  if [ "$key" = text ]; then
+    printf '%s\n' "${line#* text=}"
+  else
+    printf '%s\n' "$line" | tr ' ' '\n' | sed -n "s/^$key=//p" | head -n 1
+  fi
+}
+
+pass() {
+  PASSES=$((PASSES + 1))
+  echo "ok: $*"
+}
+fail() {
+  FAILURES=$((FAILURES + 1))
+  echo "FAILED: $*"
+}
+check_eq() {
+  local what=$1 got=$2 want=$3
+  if [ "$got" = "$want" ]; then pass "$what = $want"; else fail "$what: got '$got', want '$want'"; fi
+}
+
+# Checks a style value: every bit of $3 set, and no bit outside $3 | $4 (the bits Windows
+# itself may add, such as WS_VISIBLE or WS_EX_WINDOWEDGE).
+check_bits() {
+  local what=$1 value=$2 required=$3 allowed=$4
+  if (((value & required) == required && (value & ~(required | allowed)) == 0)); then
+    pass "$what $value has $required"
+  else
+    fail "$what: $value, want $required (plus only $allowed)"
+  fi
+}
+
+# Width and height of a "L,T,R,B" rectangle.
+rect_size() {
+  local l t r b
+  IFS=, read -r l t r b <<<"$1"
+  echo "$((r - l))x$((b - t))"
+}
+rect_corner() {
+  local l t r b
+  IFS=, read -r l t r b <<<"$1"
+  echo "$l,$t"
+}
+
+# Wine maps the Unix root to drive Z:.
+winepath_of() { echo "Z:${1//\//\\}"; }
+
+# The button-face colour as Win32 reports it, "R,G,B".
+button_face() { driver syscolor | tr -d '\r' | sed -n 's/^btnface=//p'; }
+
+# Starts program $1 (with the rest as its arguments) and waits for its visible main window
+# captioned Form1; sets MAIN and APP (driver lines) and MAIN_HWND, APP_HWND. $TITLE is the
+# application title that the application window carries.
+start_window() {
+  local exe
+  exe=$(basename "$1")
+  start_program "$@"
+  MAIN=$(driver wait --exe "$exe" --class Window --text Form1 --visible --timeout 90 | tr -d '\r')
+  APP=$(driver windows --exe "$exe" --class Window --text "$TITLE" | tr -d '\r')
+  MAIN_HWND=$(field "$MAIN" hwnd)
+  APP_HWND=$(field "$APP" hwnd)
+  [ -n "$MAIN_HWND" ] && [ -n "$APP_HWND" ] || { fail "the windows of $exe did not appear"; exit 1; }
+}
+
+# Captures the main window's client area and compares it with image $2 ($3 x $4 RGBA) drawn
+# at the top-left over the button-face colour $BTNFACE.
+check_pixels() {
+  local what=$1 size width height
+  size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/capture.rgba")" | tr -d '\r')
+  width=$(field "$size" width)
+  height=$(field "$size" height)
+  if "$PW_RGBA_COMPARE" expect "$WORK/capture.rgba" "$width" "$height" "$2" "$3" "$4" \
+    "$BTNFACE"; then
+    pass "$what: client area ${width}x$height shows the image over the button face"
+  else
+    fail "$what: client area ${width}x$height differs"
+  fi
+}
+
+# Resizes the main window to a client area of $1 x $2 and waits until Win32 reports it (or
+# gives up after ten seconds, leaving the last report); LINE is the main window's line.
+resize_to() {
+  driver setclient "$MAIN_HWND" "$1" "$2"
+  local i
+  LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')
+  for i in $(seq 50); do
+    [ "$(rect_size "$(field "$LINE" client)")" = "${1}x$2" ] && return 0
+    sleep 0.2
+    LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')
+  done
+}
+
+main_line() { driver windows --hwnd "$MAIN_HWND" | tr -d '\r'; }
+app_line() { driver windows --hwnd "$APP_HWND" | tr -d '\r'; }
+
+finish() {
+  echo "$PASSES passed, $FAILURES failed"
+  [ "$FAILURES" -eq 0 ]
+}
+
+# Window styles, as the checks name them.
+WS_POPUP=0x80000000
+WS_VISIBLE=0x10000000
+WS_CLIPSIBLINGS=0x04000000
+WS_CLIPCHILDREN=0x02000000
+WS_CAPTION=0x00C00000
+WS_SYSMENU=0x00080000
+WS_THICKFRAME=0x00040000
+WS_MINIMIZEBOX=0x00020000
+WS_MAXIMIZEBOX=0x00010000
+WS_MINIMIZE=0x20000000
+WS_HSCROLL=0x00100000
+WS_VSCROLL=0x00200000
+WS_OVERLAPPEDWINDOW=$((WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX))
+WS_EX_WINDOWEDGE=0x00000100

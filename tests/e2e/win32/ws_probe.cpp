@@ -1,0 +1,180 @@
+// A small program that drives the Win32 binding directly, without forms, so that the binding
+// can be checked under Wine on its own: one main window with a target that fills its client
+// area with the button-face colour and draws a test image (with a few transparent pixels) at
+// its top-left corner, running until the window is closed.
+//
+//   ws_probe [--pattern=FILE]  writes the test image there as RGBA (alpha 0 = transparent)
+//            [--report=FILE]   writes what the binding made of the application window
+//            [--prompt]        shows the prompt dialog instead; exits with its answer (1 or 2)
+//            [--raise-in-paint] the first paint raises; exits with 3 once the run loop
+//                               caught exactly that exception
+//            [--fault]         writes through a null pointer
+//            [--divide]        divides an integer by zero
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "graphics/bitmap.h"
+#include "rtl/exceptions.h"
+#include "rtl/system.h"
+#include "widgetset/win32/win32_widgetset.h"
+
+namespace {
+
+constexpr int kPatternWidth = 300;
+constexpr int kPatternHeight = 200;
+
+// A pattern in which every pixel differs from its neighbours, so that an offset, a flipped
+// row order or swapped colour channels all show. A block of pixels near the right edge is
+// transparent and must show the colour underneath.
+uint32_t PatternPixel(int x, int y) {
+  if (x >= 260 && x < 290 && y >= 10 && y < 40) return 0x00000000u;
+  const uint32_t r = static_cast<uint32_t>(x) & 0xFFu;
+  const uint32_t g = static_cast<uint32_t>(y) & 0xFFu;
+  const uint32_t b = static_cast<uint32_t>(x * 3 + y * 7) & 0xFFu;
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+class TProbeTarget final : public TWSWindowTarget {
+ public:
+  explicit TProbeTarget(TBitmapImage* image) : image_(image) {}
+  THandle Handle = 0;
+  bool Terminated = false;
+  bool RaiseInPaint = false;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  int Left = 0;
+  int Top = 0;
+
+  void WSClientResized(int clientWidth, int clientHeight) override {
+    ClientWidth = clientWidth;
+    ClientHeight = clientHeight;
+  }
+  void WSMoved(int left, int top) override {
+    Left = left;
+    Top = top;
+  }
+  void WSPaint(TWSCanvas& canvas) override {
+    if (RaiseInPaint) {
+      RaiseInPaint = false;
+      throw EInvalidOperation("probe paint failure");
+    }
+    canvas.SetOriginAndClip({0, 0}, {0, 0, ClientWidth, ClientHeight});
+    canvas.FillRect({0, 0, ClientWidth, ClientHeight}, clBtnFace);
+    canvas.DrawImage(0, 0, *image_);
+  }
+  void WSCloseRequest() override { Terminated = true; }
+  void WSMinimizeRequest() override { WidgetSet->AppMinimize(Handle, Left, Top, ClientWidth); }
+
+ private:
+  TBitmapImage* image_;
+};
+
+std::string Option(const std::string& name) {
+  for (int i = 1; i <= ParamCount(); ++i) {
+    const std::string arg = ParamStr(i);
+    if (arg == name) return "1";
+    if (arg.rfind(name + "=", 0) == 0) return arg.substr(name.size() + 1);
+  }
+  return {};
+}
+
+void WritePattern(const std::string& path) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return;
+  for (int y = 0; y < kPatternHeight; ++y) {
+    for (int x = 0; x < kPatternWidth; ++x) {
+      const uint32_t p = PatternPixel(x, y);
+      const unsigned char rgba[4] = {static_cast<unsigned char>(p >> 16),
+                                     static_cast<unsigned char>(p >> 8),
+                                     static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24)};
+      std::fwrite(rgba, 1, 4, out);
+    }
+  }
+  std::fclose(out);
+}
+
+// What the binding made of the application window, which the test driver cannot read from
+// another process: the commands left in its system menu.
+void WriteReport(const std::string& path, HWND app) {
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  HMENU menu = GetSystemMenu(app, FALSE);
+  const int count = menu ? GetMenuItemCount(menu) : -1;
+  std::fprintf(out, "sysmenu_items=%d\n", count);
+  const struct {
+    const char* name;
+    UINT command;
+  } commands[] = {{"restore", SC_RESTORE}, {"move", SC_MOVE},         {"size", SC_SIZE},
+                  {"minimize", SC_MINIMIZE}, {"maximize", SC_MAXIMIZE}, {"close", SC_CLOSE}};
+  for (const auto& c : commands) {
+    const bool present = menu && GetMenuState(menu, c.command, MF_BYCOMMAND) != 0xFFFFFFFFu;
+    std::fprintf(out, "sysmenu_%s=%d\n", c.name, present ? 1 : 0);
+  }
+  std::fclose(out);
+}
+
+}  // namespace
+
+void ProgramBlock() {
+  if (!Option("--fault").empty()) {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+  }
+  if (!Option("--divide").empty()) {
+    volatile int zero = 0;
+    volatile int result = 10 / zero;
+    static_cast<void>(result);
+  }
+
+  WidgetSet = CreateWidgetSet();
+  auto* widgetSet = static_cast<TWin32WidgetSet*>(WidgetSet);
+  widgetSet->AppInit("ws_probe");
+
+  if (!Option("--prompt").empty()) {
+    const TModalResult answer = WidgetSet->PromptDialog(
+        "ws_probe", "Something failed.\r\rPress Ok to go on.\rPress Cancel to stop.",
+        TMsgDlgType::mtError);
+    delete WidgetSet;
+    WidgetSet = nullptr;
+    Halt(answer);
+  }
+
+  const std::string pattern = Option("--pattern");
+  if (!pattern.empty()) WritePattern(pattern);
+  const std::string report = Option("--report");
+  if (!report.empty()) WriteReport(report, widgetSet->AppHandle());
+
+  auto* image = new TBitmapImage;
+  auto pixels = std::make_unique<uint32_t[]>(kPatternWidth * kPatternHeight);
+  for (int y = 0; y < kPatternHeight; ++y) {
+    for (int x = 0; x < kPatternWidth; ++x) pixels[y * kPatternWidth + x] = PatternPixel(x, y);
+  }
+  image->SetPixels(kPatternWidth, kPatternHeight, std::move(pixels));
+
+  TProbeTarget target(image);
+  target.RaiseInPaint = !Option("--raise-in-paint").empty();
+  TFormWindowParams params;
+  params.Caption = "Form1";
+  target.Handle = WidgetSet->CreateFormWindow(&target, params);
+  WidgetSet->SetFormBounds(target.Handle, 346, 268, 470, 300);
+  WidgetSet->ShowWindow(target.Handle, true, TWindowState::wsNormal);
+
+  int exitCode = 0;
+  while (!target.Terminated) {
+    try {
+      WidgetSet->AppProcessMessages();
+      if (!target.Terminated) WidgetSet->AppWaitMessage();
+    } catch (const EInvalidOperation& e) {
+      // The paint failure reached the run loop intact: its class and its message.
+      if (std::strcmp(e.what(), "probe paint failure") == 0) exitCode = 3;
+      target.Terminated = true;
+    }
+  }
+  WidgetSet->DestroyWindow(target.Handle);
+  image->Release();
+  delete WidgetSet;
+  WidgetSet = nullptr;
+  SetExitCode(exitCode);
+}

@@ -1,0 +1,174 @@
+# Shared helpers of the X11 end-to-end scripts (sourced, not run). Each script gets its own X
+# server on a display number that the server picks itself (-displayfd), its own openbox and
+# its own scratch folder; everything is stopped and removed when the script exits.
+#
+# Waiting is always polling with a deadline, never a fixed sleep, so that a slow machine only
+# makes the tests slower. PW_E2E_TIMEOUT (seconds, default 30) is each wait's deadline.
+
+set -u
+PW_E2E_TIMEOUT=${PW_E2E_TIMEOUT:-30}
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pw-e2e.XXXXXX")
+E2E_PIDS=()
+E2E_FAILURES=0
+E2E_PASSES=0
+
+e2e_cleanup() {
+  local pid
+  for pid in "${E2E_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${E2E_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+  rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+# Runs "$@" every 0.1 s until it succeeds; fails after the deadline (or $WAIT_TIMEOUT seconds).
+wait_for() {
+  local deadline=$((SECONDS + ${WAIT_TIMEOUT:-$PW_E2E_TIMEOUT}))
+  until "$@" >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then return 1; fi
+    sleep 0.1
+  done
+}
+
+pass() {
+  E2E_PASSES=$((E2E_PASSES + 1))
+  echo "ok: $*"
+}
+fail() {
+  E2E_FAILURES=$((E2E_FAILURES + 1))
+  echo "FAILED: $*"
+}
+# check DESCRIPTION EXPECTED ACTUAL
+check_eq() {
+  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
+}
+finish() {
+  echo "$E2E_PASSES passed, $E2E_FAILURES failed"
+  [ "$E2E_FAILURES" -eq 0 ]
+}
+
+# Starts Xvfb and openbox, exports DISPLAY, and waits until the window manager has taken the
+# screen. The screen (2560 x 1600, 24 bits) has room for a 1400 x 1100 client area at the
+# stored place, so that the window manager need not move a window to keep it on the screen.
+start_desktop() {
+  local fdfile="$E2E_TMP/display"
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+  E2E_PIDS+=($!)
+  if ! WAIT_TIMEOUT=60 wait_for test -s "$fdfile"; then
+    echo "Xvfb did not start:"
+    cat "$E2E_TMP/xvfb.log"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$fdfile")"
+  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+  E2E_PIDS+=($!)
+  if ! WAIT_TIMEOUT=60 wait_for wm_running; then
+    echo "openbox did not start:"
+    cat "$E2E_TMP/openbox.log"
+    exit 1
+  fi
+}
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+
+# The window of process PID whose WM_NAME is exactly NAME and that the window manager has
+# taken (shown or iconic); windows that are never mapped, like the group leader, do not count.
+find_window() {
+  local pid=$1 name=$2 id
+  for id in $(xdotool search --all --pid "$pid" --name "" 2>/dev/null); do
+    if [ "$(window_name "$id")" == "$name" ] && [ -n "$(wm_state "$id")" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+# Any window of process PID that the window manager has taken.
+find_managed_window() {
+  local id
+  for id in $(xdotool search --all --pid "$1" --name "" 2>/dev/null); do
+    if [ -n "$(wm_state "$id")" ]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 1
+}
+# Waits for that window and prints its id.
+wait_window() {
+  wait_for find_window "$1" "$2" && find_window "$1" "$2"
+}
+
+# A window's WM_NAME (or another text property given as $2).
+window_name() { prop_text "$1" WM_NAME; }
+prop_text() {
+  xprop -id "$1" "$2" 2>/dev/null | sed -n 's/^[^=]*= "\(.*\)"$/\1/p'
+}
+prop_raw() { xprop -id "$1" "$2" 2>/dev/null; }
+
+# "X Y W H" of the client area, X and Y on the screen.
+client_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4}
+    /^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print x, y, w, h}'
+}
+# The window manager's frame around a client window: its ancestor just below the root.
+frame_of() {
+  local id=$1 parent root
+  while :; do
+    parent=$(xwininfo -tree -id "$id" | awk '/Parent window id/{print $4}')
+    root=$(xwininfo -tree -id "$id" | awk '/Root window id/{print $4}')
+    if [ -z "$parent" ] || [ "$parent" == "$root" ]; then
+      echo "$id"
+      return
+    fi
+    id=$parent
+  done
+}
+# "X Y" of the frame's outer top-left corner on the screen, and "W H" of the whole frame.
+outer_corner() { client_geometry "$(frame_of "$1")" | cut -d' ' -f1-2; }
+outer_size() { client_geometry "$(frame_of "$1")" | cut -d' ' -f3-; }
+map_state() { xwininfo -id "$1" | awk '/Map State/{print $3}'; }
+# 1 for NormalState, 3 for IconicState (WM_STATE as the window manager set it).
+wm_state() { xprop -id "$1" WM_STATE | sed -n 's/.*window state: \(.*\)$/\1/p'; }
+
+is_iconic() { [ "$(wm_state "$1")" == Iconic ]; }
+is_normal() { [ "$(wm_state "$1")" == Normal ]; }
+is_viewable() { [ "$(map_state "$1")" == IsViewable ]; }
+is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED_HORZ; }
+client_width() { client_geometry "$1" | cut -d' ' -f3; }
+width_is() { [ "$(client_width "$1")" == "$2" ]; }
+width_above() { [ "$(client_width "$1")" -gt "$2" ]; }
+
+# Screenshot of a window's client area to a PNG file.
+shoot() { import -window "$1" "png:$2" 2>/dev/null; }
+# Number of pixels that differ between two images (ImageMagick's absolute error count).
+pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null; }
+# Compares a window's client area with an expected image, retrying until they match or the
+# deadline passes (the program may still be painting); prints the last difference.
+client_matches() {
+  local id=$1 expected=$2 shot="$E2E_TMP/shot-$$.png" deadline=$((SECONDS + PW_E2E_TIMEOUT))
+  while :; do
+    shoot "$id" "$shot"
+    E2E_LAST_DIFF=$(pixel_difference "$shot" "$expected")
+    [ "$E2E_LAST_DIFF" == "0" ] && return 0
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.2
+  done
+}
+
+# True once process PID has ended (it may still wait, as a zombie, to be reaped).
+process_ended() {
+  local state
+  state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)
+  [ -z "$state" ] || [ "$state" == Z ]
+}
+# Waits for child process PID to end and sets EXIT_CODE to its exit code ("running" after the
+# deadline). It must run in the script's own shell (not in $(...)), which is the child's parent.
+wait_exit() {
+  if ! wait_for process_ended "$1"; then
+    EXIT_CODE=running
+    return
+  fi
+  EXIT_CODE=0
+  wait "$1" || EXIT_CODE=$?
+}

@@ -1,0 +1,235 @@
+// A small program that drives the X11 widget set directly, without forms, so that the binding
+// can be tested on a real X server on its own. It opens one form window that paints the client
+// area in the button-face colour and draws a generated test image at (0, 0), and reports what
+// the window tells its target on standard output, one line per event:
+//   resized W H | moved L T | close
+// Options:
+//   --bounds L T W H   place the window before showing it (default 100 80 300 200)
+//   --image W H        the test image's size (default 320 240); 0 0 draws no image
+//   --transparent      make the image's right half transparent
+//   --throw-in-paint   the first paint raises; the loop reports "caught: MESSAGE" and exits 3
+//   --prompt TYPE      show the prompt dialog (error, warning, information, confirmation,
+//                      custom) before the window and exit with its answer (1 OK, 2 Cancel)
+//   --minimize-restore after the first paint, minimise through AppMinimize; SIGUSR1 then
+//                      restores through AppRestore
+//   --error-box TEXT   show the run-time's "Error" box with TEXT (\n for line breaks) and exit
+//   --expect W H FILE  write the client area a W x H window must show, as a PPM file, and exit
+// Exit codes: 0 after a close request, 3 for a caught paint exception, 4 when AppInit raised.
+// The test image's pixel (x, y) is red x mod 256, green y mod 256, blue 128 + 64 * ((x / 256
+// + y / 256) mod 2), so that any misplaced or scaled pixel shows.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "graphics/bitmap.h"
+#include "rtl/exceptions.h"
+#include "rtl/platform.h"
+#include "widgetset/widgetset.h"
+
+namespace {
+
+// Set by SIGUSR1: the test asks for the restore through AppRestore.
+volatile sig_atomic_t restoreAsked = 0;
+void OnRestoreSignal(int) { restoreAsked = 1; }
+
+struct Options {
+  int left = 100, top = 80, width = 300, height = 200;
+  int imageWidth = 320, imageHeight = 240;
+  bool transparent = false;
+  bool throwInPaint = false;
+  bool minimizeRestore = false;
+  const char* errorBox = nullptr;
+  const char* expectFile = nullptr;
+  int expectWidth = 0, expectHeight = 0;
+  const char* prompt = nullptr;
+};
+
+class TProbeTarget final : public TWSWindowTarget {
+ public:
+  TProbeTarget(TBitmapImage* image, bool throwInPaint) : image_(image), throw_(throwInPaint) {}
+  void WSClientResized(int w, int h) override {
+    std::printf("resized %d %d\n", w, h);
+    Flush();
+  }
+  void WSMoved(int l, int t) override {
+    std::printf("moved %d %d\n", l, t);
+    Flush();
+  }
+  void WSPaint(TWSCanvas& canvas) override {
+    if (throw_) {
+      throw_ = false;
+      throw Exception("paint failed on purpose");
+    }
+    const TRect area = canvas.PaintRect();
+    canvas.SetOriginAndClip({0, 0}, area);
+    canvas.FillRect(area, clBtnFace);
+    if (image_) canvas.DrawImage(0, 0, *image_);
+    ++paints;
+  }
+  void WSCloseRequest() override {
+    std::printf("close\n");
+    Flush();
+    closed = true;
+  }
+  void WSMinimizeRequest() override {
+    std::printf("minimize\n");
+    Flush();
+  }
+  bool closed = false;
+  int paints = 0;
+
+ private:
+  static void Flush() { std::fflush(stdout); }
+  TBitmapImage* image_;
+  bool throw_;
+};
+
+TBitmapImage* MakeImage(int width, int height, bool transparent) {
+  if (width <= 0 || height <= 0) return nullptr;
+  auto pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint32_t r = x & 255, g = y & 255, b = 128 + 64 * ((x / 256 + y / 256) % 2);
+      const uint32_t alpha = transparent && x >= width / 2 ? 0 : 255;
+      pixels[static_cast<size_t>(y) * width + x] = alpha << 24 | r << 16 | g << 8 | b;
+    }
+  auto* image = new TBitmapImage();
+  image->SetPixels(width, height, std::move(pixels));
+  return image;
+}
+
+// What the client area must show: the image's opaque pixels over the button-face colour.
+int WriteExpected(const Options& options) {
+  TBitmapImage* image = MakeImage(options.imageWidth, options.imageHeight, options.transparent);
+  std::FILE* file = std::fopen(options.expectFile, "wb");
+  if (!file) return 1;
+  std::fprintf(file, "P6\n%d %d\n255\n", options.expectWidth, options.expectHeight);
+  for (int y = 0; y < options.expectHeight; ++y)
+    for (int x = 0; x < options.expectWidth; ++x) {
+      uint32_t argb = 0xFFF0F0F0u;
+      if (image && x < image->Width() && y < image->Height()) {
+        const uint32_t p = image->Pixels()[static_cast<size_t>(y) * image->Width() + x];
+        if (p >> 24) argb = p;
+      }
+      const unsigned char rgb[3] = {static_cast<unsigned char>(argb >> 16),
+                                    static_cast<unsigned char>(argb >> 8),
+                                    static_cast<unsigned char>(argb)};
+      std::fwrite(rgb, 1, 3, file);
+    }
+  std::fclose(file);
+  if (image) image->Release();
+  return 0;
+}
+
+TMsgDlgType PromptType(const char* name) {
+  if (!std::strcmp(name, "warning")) return TMsgDlgType::mtWarning;
+  if (!std::strcmp(name, "information")) return TMsgDlgType::mtInformation;
+  if (!std::strcmp(name, "confirmation")) return TMsgDlgType::mtConfirmation;
+  if (!std::strcmp(name, "custom")) return TMsgDlgType::mtCustom;
+  return TMsgDlgType::mtError;
+}
+
+int Run(const Options& options) {
+  try {
+    WidgetSet->AppInit("ws_probe");
+  } catch (const Exception& e) {
+    std::printf("AppInit raised: %s\n", e.Message().c_str());
+    return 4;
+  }
+  if (options.prompt) {
+    const TModalResult answer = WidgetSet->PromptDialog(
+        "ws_probe", "First line.\r\rThird line.\rLast line.", PromptType(options.prompt));
+    std::printf("answer %d\n", answer);
+    return answer;
+  }
+  TBitmapImage* image = MakeImage(options.imageWidth, options.imageHeight, options.transparent);
+  TProbeTarget target(image, options.throwInPaint);
+  TFormWindowParams params;
+  params.Caption = "Probe";
+  const THandle window = WidgetSet->CreateFormWindow(&target, params);
+  WidgetSet->SetFormBounds(window, options.left, options.top, options.width, options.height);
+  WidgetSet->ShowWindow(window, true, TWindowState::wsNormal);
+  int code = 0;
+  bool minimized = false;
+  try {
+    while (!target.closed) {
+      WidgetSet->AppProcessMessages();
+      if (options.minimizeRestore && target.paints > 0 && !minimized) {
+        minimized = true;
+        WidgetSet->AppMinimize(window, options.left, options.top, options.width);
+        std::printf("minimized\n");
+        std::fflush(stdout);
+      }
+      if (restoreAsked) {
+        restoreAsked = 0;
+        WidgetSet->AppRestore(window);
+        std::printf("restored\n");
+        std::fflush(stdout);
+      }
+      if (!target.closed && !restoreAsked) WidgetSet->AppWaitMessage();
+    }
+  } catch (const Exception& e) {
+    std::printf("caught: %s\n", e.Message().c_str());
+    code = 3;
+  }
+  WidgetSet->DestroyWindow(window);
+  if (image) image->Release();
+  return code;
+}
+
+}  // namespace
+
+// The run-time's library brings the windowed program's entry, which needs a main program block;
+// the probe has its own main and never runs that entry.
+void ProgramBlock() {}
+
+int main(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&] { return i + 1 < argc ? std::atoi(argv[++i]) : 0; };
+    if (arg == "--bounds") {
+      options.left = next();
+      options.top = next();
+      options.width = next();
+      options.height = next();
+    } else if (arg == "--image") {
+      options.imageWidth = next();
+      options.imageHeight = next();
+    } else if (arg == "--transparent") {
+      options.transparent = true;
+    } else if (arg == "--throw-in-paint") {
+      options.throwInPaint = true;
+    } else if (arg == "--minimize-restore") {
+      options.minimizeRestore = true;
+    } else if (arg == "--prompt" && i + 1 < argc) {
+      options.prompt = argv[++i];
+    } else if (arg == "--error-box" && i + 1 < argc) {
+      options.errorBox = argv[++i];
+    } else if (arg == "--expect" && i + 3 < argc) {
+      options.expectWidth = next();
+      options.expectHeight = next();
+      options.expectFile = argv[++i];
+    }
+  }
+  if (options.expectFile) return WriteExpected(options);
+  if (options.errorBox) {
+    std::string text = options.errorBox;
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    rtl_platform::ShowErrorBox(text);
+    return 0;
+  }
+  struct sigaction action {};
+  action.sa_handler = OnRestoreSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGUSR1, &action, nullptr);
+  WidgetSet = CreateWidgetSet();
+  const int code = Run(options);
+  delete WidgetSet;
+  WidgetSet = nullptr;
+  return code;
+}
