@@ -251,11 +251,12 @@ class TCodeTable {
     }
     // With many colours of three characters, the first two characters are looked up
     // together, which saves a lookup per pixel; the pair table's 65,536 entries are then
-    // within a small multiple of the colour lines read.
-    if (cpp_ == 3 && codes.size() >= kPairTableColors) {
+    // within a small multiple of the colour lines read. Its sums reach at most 2 * size, so
+    // they are kept in 16 bits, which halves the fresh pages it costs.
+    if (cpp_ == 3 && codes.size() >= kPairTableColors && 2 * uint64_t{size} <= 0xFFFF) {
       pairs_.resize(65536);
       for (uint32_t pair = 0; pair < 65536; ++pair)
-        pairs_[pair] = offsets_[0][pair & 0xFF] + offsets_[1][pair >> 8];
+        pairs_[pair] = static_cast<uint16_t>(offsets_[0][pair & 0xFF] + offsets_[1][pair >> 8]);
     }
     return true;
   }
@@ -272,7 +273,20 @@ class TCodeTable {
         if (table[Index<kCpp>(bytes + x * kStep)] == kInvalidColor) return x;
       return width;
     }
-    for (size_t x = 0; x < width; ++x) out[x] = table[Index<kCpp>(bytes + x * kStep)];
+    // Four pixels at a time: their lookups are independent, and the processor overlaps them
+    // better when they stand side by side.
+    size_t n = 0;
+    for (; n + 4 <= width; n += 4) {
+      const uint32_t i0 = Index<kCpp>(bytes + n * kStep);
+      const uint32_t i1 = Index<kCpp>(bytes + (n + 1) * kStep);
+      const uint32_t i2 = Index<kCpp>(bytes + (n + 2) * kStep);
+      const uint32_t i3 = Index<kCpp>(bytes + (n + 3) * kStep);
+      out[n] = table[i0];
+      out[n + 1] = table[i1];
+      out[n + 2] = table[i2];
+      out[n + 3] = table[i3];
+    }
+    for (; n < width; ++n) out[n] = table[Index<kCpp>(bytes + n * kStep)];
     // The row is checked after it is decoded, while it is still in the cache, four values at
     // a time, which keeps the check out of the decoding loop.
     using Quad = uint32_t __attribute__((vector_size(16)));
@@ -357,7 +371,7 @@ class TCodeTable {
   // Direct table: per position, the offset each byte adds to the index.
   uint32_t offsets_[kMaxDirectCpp][256] = {};
   std::vector<uint32_t> direct_;
-  std::vector<uint32_t> pairs_;
+  std::vector<uint16_t> pairs_;
   // Hash table: slots hold indices into the distinct codes and their colours.
   size_t mask_ = 0;
   std::vector<int32_t> slots_;

@@ -16,8 +16,8 @@
 #include <windows.h>
 
 // The headers map many function names to their A or W form with a macro. Those below would
-// rename members and functions of the platform that share the name (the run-time's
-// FormatMessage, a widget set's PromptDialog text drawing, a component's class name, ...), so
+// rename functions and members of the platform that share the name (the run-time's
+// FormatMessage and WriteConsoleOutput, a class's GetClassName, a canvas's DrawText, ...), so
 // they are removed; the code here always calls the A form by its full name.
 #undef CreateWindow
 #undef DrawText

@@ -34,8 +34,8 @@ HWND TWin32Init::CreateAppWindow(TWin32WidgetSet& widgetSet, const std::string& 
   info->Kind = TWin32WindowKind::wkApplication;
   info->WidgetSet = &widgetSet;
   const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), title.c_str(), style, 0,
-                                0, 0, 0, nullptr, nullptr, widgetSet.Instance(), info.get());
+  HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), title.c_str(), style, 0, 0,
+                                0, 0, nullptr, nullptr, widgetSet.Instance(), info.get());
   if (!window) {
     const DWORD error = GetLastError();
     if (info->Attached) static_cast<void>(info.release());

@@ -8,8 +8,7 @@ void TWin32MessageLoop::ProcessMessages(TWin32WidgetSet& widgetSet) {
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     // Nothing in the platform posts WM_QUIT; the application ends by its own terminated flag.
     if (message.message == WM_QUIT) continue;
-    const TWin32WindowInfo* info =
-        TWin32WSCustomForm::Info(message.hwnd, widgetSet.WindowClass());
+    const TWin32WindowInfo* info = TWin32WSCustomForm::Info(message.hwnd, widgetSet.WindowClass());
     if (info && info->Accelerators &&
         TranslateAcceleratorA(message.hwnd, info->Accelerators, &message)) {
       widgetSet.RethrowCapturedException();

@@ -16,10 +16,7 @@ constexpr DWORD kExStyle = WS_EX_DLGMODALFRAME;
 
 // The dialog's state, kept in its window's user data while it is up.
 struct TDialogState {
-  std::string Text;
   HICON Icon = nullptr;
-  HFONT Font = nullptr;
-  RECT TextRect{};
   HWND OkButton = nullptr;
   HWND CancelButton = nullptr;
   TModalResult Result = mrNone;
@@ -43,13 +40,6 @@ LRESULT CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       HDC dc = BeginPaint(window, &paint);
       if (dc) {
         if (state->Icon) DrawIcon(dc, kMargin, kMargin, state->Icon);
-        HGDIOBJ previous = SelectObject(dc, state->Font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-        RECT r = state->TextRect;
-        DrawTextA(dc, state->Text.data(), static_cast<int>(state->Text.size()), &r,
-                  DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-        SelectObject(dc, previous);
       }
       EndPaint(window, &paint);
       return 0;
@@ -119,16 +109,18 @@ BOOL CALLBACK DisableWindow(HWND window, LPARAM list) {
 
 }  // namespace
 
-TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner,
-                                         const std::string& caption, const std::string& text,
-                                         TMsgDlgType type) {
+TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner, const std::string& caption,
+                                         const std::string& text, TMsgDlgType type) {
   if (!EnsureWindowClass(instance)) return mrCancel;
 
   TDialogState state;
-  state.Text = text;
   if (LPCSTR icon = IconFor(type)) state.Icon = LoadIconA(nullptr, icon);
-  state.Font = CreateMessageFont();
-  HFONT font = state.Font ? state.Font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  HFONT ownFont = CreateMessageFont();
+  HFONT font = ownFont ? ownFont : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  // The text goes into a static control, which breaks its lines at the carriage returns and
+  // wraps long ones; a zero byte would end a window text early, so it shows as a space.
+  std::string shown = text;
+  std::replace(shown.begin(), shown.end(), '\0', ' ');
 
   // Lay the dialog out around its text: the icon on the left, the text beside it, the two
   // buttons at the bottom right.
@@ -136,14 +128,13 @@ TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner,
   RECT textRect{0, 0, kMaxTextWidth, 0};
   if (HDC dc = GetDC(nullptr)) {
     HGDIOBJ previous = SelectObject(dc, font);
-    DrawTextA(dc, text.data(), static_cast<int>(text.size()), &textRect,
+    DrawTextA(dc, shown.data(), static_cast<int>(shown.size()), &textRect,
               DT_CALCRECT | DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, previous);
     ReleaseDC(nullptr, dc);
   }
   const int textHeight = std::max<int>(textRect.bottom - textRect.top, state.Icon ? kIconSize : 0);
   const int textWidth = textRect.right - textRect.left;
-  state.TextRect = {textLeft, kMargin, textLeft + textWidth, kMargin + textHeight};
   const int buttonsWidth = 2 * kButtonWidth + kButtonGap;
   const int clientWidth = std::max(textLeft + textWidth + kMargin, buttonsWidth + 2 * kMargin);
   const int buttonsTop = kMargin + textHeight + kMargin;
@@ -161,20 +152,23 @@ TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner,
   HWND dialog = CreateWindowExA(kExStyle, kWindowClassName, caption.c_str(), kStyle, left, top,
                                 width, height, owner, nullptr, instance, &state);
   if (!dialog) {
-    if (state.Font) DeleteObject(state.Font);
+    if (ownFont) DeleteObject(ownFont);
     return mrCancel;
   }
+  HWND label =
+      CreateWindowExA(0, "STATIC", shown.c_str(), WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX,
+                      textLeft, kMargin, textWidth, textHeight, dialog, nullptr, instance, nullptr);
   const int okLeft = clientWidth - kMargin - buttonsWidth;
-  state.OkButton = CreateWindowExA(
-      0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, okLeft,
-      buttonsTop, kButtonWidth, kButtonHeight, dialog,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
+  state.OkButton =
+      CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+                      okLeft, buttonsTop, kButtonWidth, kButtonHeight, dialog,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
   state.CancelButton = CreateWindowExA(
       0, "BUTTON", "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
       okLeft + kButtonWidth + kButtonGap, buttonsTop, kButtonWidth, kButtonHeight, dialog,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), instance, nullptr);
-  for (HWND button : {state.OkButton, state.CancelButton}) {
-    if (button) SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (HWND child : {label, state.OkButton, state.CancelButton}) {
+    if (child) SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
 
   std::vector<HWND> disabled;
@@ -226,7 +220,7 @@ TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner,
   // The owner gets the activation back before the dialog goes, so nothing else comes forward.
   if (owner && IsWindowVisible(owner)) SetActiveWindow(owner);
   ::DestroyWindow(dialog);
-  if (state.Font) DeleteObject(state.Font);
+  if (ownFont) DeleteObject(ownFont);
   if (quit) PostQuitMessage(quitCode);
   return state.Result;
 }

@@ -29,8 +29,7 @@ class TWin32WidgetSet final : public TWidgetSet {
 
   THandle CreateFormWindow(TWSWindowTarget* target, const TFormWindowParams& params) override;
   void DestroyWindow(THandle window) override;
-  void SetFormBounds(THandle window, int left, int top, int clientWidth,
-                     int clientHeight) override;
+  void SetFormBounds(THandle window, int left, int top, int clientWidth, int clientHeight) override;
   void ShowWindow(THandle window, bool visible, TWindowState state) override;
   void SetCaption(THandle window, const std::string& caption) override;
   void Invalidate(THandle window) override;

@@ -129,11 +129,10 @@ HWND TWin32WSCustomForm::CreateHandle(TWin32WidgetSet& widgetSet, TWSWindowTarge
   info->Kind = TWin32WindowKind::wkForm;
   info->WidgetSet = &widgetSet;
   info->Target = target;
-  info->Sizeable = params.Sizeable;
 
   HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), params.Caption.c_str(),
-                                style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, owner, nullptr, widgetSet.Instance(), info.get());
+                                style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                owner, nullptr, widgetSet.Instance(), info.get());
   if (!window) {
     const DWORD error = GetLastError();
     // Once attached, the record went with the window's WM_NCDESTROY.

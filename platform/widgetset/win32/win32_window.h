@@ -19,7 +19,6 @@ struct TWin32WindowInfo {
   TWSWindowTarget* Target = nullptr;
   // The window's accelerator table, when it has one (the message loop asks it first).
   HACCEL Accelerators = nullptr;
-  bool Sizeable = true;
   // Set once WM_NCCREATE has attached the record: from then on the window frees it.
   bool Attached = false;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "graphics/bitmap.h"
 #include "widgetset/x11/x11_widgetset.h"
@@ -18,24 +19,6 @@ void ReleaseX11Image(uintptr_t handle) {
     widgetSet->ReleaseImageHandle(handle);
   else
     delete reinterpret_cast<TX11ImageHandle*>(handle);
-}
-
-// Where a channel sits in a pixel value, for visuals that store colours directly.
-struct TChannel {
-  int shift = 0;
-  int bits = 0;
-  explicit TChannel(unsigned long mask)
-      : shift(mask ? std::countr_zero(mask) : 0), bits(std::popcount(mask)) {}
-  unsigned long Place(uint32_t value8) const {
-    if (bits <= 0) return 0;
-    const unsigned long value = bits >= 8 ? static_cast<unsigned long>(value8) << (bits - 8)
-                                          : static_cast<unsigned long>(value8) >> (8 - bits);
-    return value << shift;
-  }
-};
-
-bool IsDirectVisual(const Visual* visual) {
-  return visual->c_class == TrueColor || visual->c_class == DirectColor;
 }
 
 // Frees an XImage whose data the caller owns (or that has none) without freeing that data.
@@ -77,17 +60,20 @@ TX11ImageHandle* UploadImage(TX11WidgetSet& widgetSet, const TBitmapImage& image
       DestroyImageHeader(ximage);
       return nullptr;
     }
-    const TChannel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
-    const bool direct = IsDirectVisual(visual);
+    // Other layouts are rare (16-bit or colour-mapped screens); each distinct colour is
+    // looked up once, as a colour-mapped screen answers through the server.
+    std::unordered_map<uint32_t, unsigned long> known;
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const uint32_t argb =
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
-        const uint32_t r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
-        const unsigned long pixel =
-            direct ? red.Place(r) | green.Place(g) | blue.Place(b)
-                   : widgetSet.PixelOf(RGBToColor(static_cast<uint8_t>(r), static_cast<uint8_t>(g),
-                                                  static_cast<uint8_t>(b)));
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] &
+            0xFFFFFFu;
+        auto [slot, fresh] = known.try_emplace(argb, 0);
+        if (fresh)
+          slot->second = widgetSet.PixelOf(RGBToColor(static_cast<uint8_t>(argb >> 16),
+                                                      static_cast<uint8_t>(argb >> 8),
+                                                      static_cast<uint8_t>(argb)));
+        const unsigned long pixel = slot->second;
         XPutPixel(ximage, x, y, pixel);
       }
     }

@@ -58,8 +58,9 @@ void TX11Window::SetBounds(int left, int top, int clientWidth, int clientHeight)
       height == clientHeight_)
     return;
   Display* display = widgetSet_.XDisplay();
-  // User-specified position and size with north-west gravity: the window manager puts the
-  // frame's outer top-left corner at (x, y) and keeps the client area at width x height.
+  // Position and size marked as the user's own choice, with north-west gravity: the window
+  // manager puts the frame's outer top-left corner at (x, y) and keeps the client area at
+  // width x height.
   XSizeHints* hints = XAllocSizeHints();
   if (hints) {
     hints->flags = USPosition | USSize | PWinGravity;

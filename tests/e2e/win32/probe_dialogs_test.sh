@@ -19,7 +19,11 @@ start_prompt() {
 start_prompt
 check_eq "dialog caption" "$(field "$DIALOG" text)" ws_probe
 children=$(driver children "$DIALOG_HWND" | tr -d '\r')
-check_eq "dialog buttons" "$(printf '%s\n' "$children" | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
+check_eq "dialog buttons" \
+  "$(printf '%s\n' "$children" | grep class=Button | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
+check_eq "dialog text with its carriage returns" \
+  "$(printf '%s\n' "$children" | grep class=Static | sed -n 's/.* text=//p')" \
+  'Something failed.\r\rPress Ok to go on.\rPress Cancel to stop.'
 # BS_DEFPUSHBUTTON is 1 in the low bits of a button's style.
 ok_style=$(field "$(printf '%s\n' "$children" | grep ' text=OK$')" style)
 check_eq "OK is the default button" "$((ok_style & 0xF))" 1
@@ -70,11 +74,7 @@ for fault in "--fault 216" "--divide 200"; do
     continue
   fi
   report=$(driver children "$box_hwnd" | tr -d '\r' | sed -n 's/.* text=//p' | grep 'Runtime error' || true)
-  case "$report" in
-    "Runtime error $2 at \$"[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F]*)
-      pass "$1: report starts with 'Runtime error $2 at \$' and eight hex digits" ;;
-    *) fail "$1: report '$report'" ;;
-  esac
+  check_report "$1" "$2" "$report"
   # The box has only OK and no icon: no static control holds an icon (SS_ICON = 3).
   buttons=$(driver children "$box_hwnd" | tr -d '\r' | grep 'class=Button' | sed -n 's/.* text=//p' | tr '\n' '|')
   check_eq "$1: Error box buttons" "$buttons" "OK|"

@@ -44,7 +44,6 @@ check_pixels "first showing" "$PATTERN" 300 200
 resize_to 1400 1100
 check_eq "client size after enlarging" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
-sleep 1
 check_pixels "enlarged to 1400x1100" "$PATTERN" 300 200
 # Windows keeps a captioned window at least as wide as its caption's buttons, so a shrink asks
 # for less than it gets in width; the height goes down to what was asked (Wine keeps one row
@@ -60,7 +59,6 @@ for size in "3 3" "200 0"; do
   fi
   check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
   if [ "$got_h" -gt 0 ]; then
-    sleep 1
     check_pixels "shrunk to ${got_w}x$got_h" "$PATTERN" 300 200
   fi
 done
@@ -90,7 +88,6 @@ driver wait --hwnd "$APP_HWND" --normal --timeout 30 >/dev/null || true
 check_eq "application window restored" "$(field "$(driver windows --hwnd "$APP_HWND" | tr -d '\r')" iconic)" 0
 check_eq "main window back at its place and size" \
   "$(field "$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')" window)" "$before"
-sleep 1
 check_pixels "restored" "$PATTERN" 300 200
 
 # Closing: WM_CLOSE to the application window is passed to the main window, which ends the

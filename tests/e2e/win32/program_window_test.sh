@@ -3,7 +3,7 @@
 # application window titled "picture-window" that owns the main window, the main window's
 # styles, caption, place and client size, the client area against the decoded picture (at the
 # first showing, enlarged to 1400 x 1100 with the button-face strips, shrunk, maximised,
-# restored from minimised), input in the client area changing nothing, and the three ways of
+# restored from minimised), input in the client area changing nothing, and the four ways of
 # closing, each ending with exit code 0 and no box.
 # Arguments: XPMDECODE PICTURE_XPM
 source "$(dirname "$0")/wine_lib.sh"
@@ -43,6 +43,10 @@ check_eq "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x
 others=$(driver windows --exe picture-window.exe --class Window | tr -d '\r' | grep -c . || true)
 check_eq "the program's top-level windows of its class" "$others" 2
 check_pixels "first showing" "$picture" "$pw" "$ph"
+# No icon of the program's own: neither window has one set, so Windows shows its standard one.
+check_eq "main window has no icon of its own" "$(driver icon "$MAIN_HWND" | tr -d '\r')" "icon=0x0 small=0x0"
+check_eq "application window has no icon of its own" "$(driver icon "$APP_HWND" | tr -d '\r')" \
+  "icon=0x0 small=0x0"
 
 # Clicks and key presses in the client area change nothing.
 driver post "$MAIN_HWND" input
@@ -54,7 +58,6 @@ check_pixels "after input" "$picture" "$pw" "$ph"
 resize_to 1400 1100
 check_eq "client size enlarged" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
-sleep 1
 # The picture at its natural size from the top-left, then a 120-pixel strip on the right and
 # a 76-pixel strip at the bottom in the button-face colour.
 check_pixels "enlarged to 1400x1100" "$picture" "$pw" "$ph"
@@ -75,7 +78,6 @@ for size in "3 3" "200 0"; do
   fi
   check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
   if [ "$got_h" -gt 0 ]; then
-    sleep 1
     check_pixels "shrunk to ${got_w}x$got_h" "$picture" "$pw" "$ph"
   fi
 done
@@ -93,7 +95,6 @@ for i in $(seq 50); do
   line=$(main_line)
 done
 check_eq "maximised" "$(field "$line" zoomed)" 1
-sleep 1
 check_pixels "maximised" "$picture" "$pw" "$ph"
 driver post "$MAIN_HWND" restore
 driver wait --hwnd "$MAIN_HWND" --normal --timeout 30 >/dev/null || true
@@ -116,11 +117,10 @@ else
   fail "the main window did not come back"
 fi
 check_eq "restored at the same place and size" "$(field "$(main_line)" window)" "$normal"
-sleep 1
 check_pixels "restored from minimised" "$picture" "$pw" "$ph"
 
 # Closing: a close request to the main window, a close request to the application window
-# (the taskbar entry's Close), and Close from the system menu. Each ends the program by itself
+# (the taskbar entry's Close), Close from the system menu, and Alt+F4. Each ends the program by itself
 # with exit code 0: a box would keep it from ending.
 close_and_check() {
   local how=$1 target=$2
@@ -137,5 +137,7 @@ start_window "$PROGRAM"
 close_and_check close "$APP_HWND" application
 start_window "$PROGRAM"
 close_and_check sysclose "$MAIN_HWND" main
+start_window "$PROGRAM"
+close_and_check altf4 "$MAIN_HWND" main
 
 finish

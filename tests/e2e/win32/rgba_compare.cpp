@@ -70,7 +70,8 @@ int Expect(char** argv) {
       }
     }
   }
-  std::printf("mismatches=%ld of %ld\n", mismatches, static_cast<long>(actual.width) * actual.height);
+  std::printf("mismatches=%ld of %ld\n", mismatches,
+              static_cast<long>(actual.width) * actual.height);
   return mismatches == 0 ? 0 : 1;
 }
 

@@ -29,14 +29,6 @@ answer_error_box() {
   driver post "$box_hwnd" ok
 }
 
-check_report() {
-  case "$REPORT" in
-    "Runtime error 217 at \$"[0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F][0-9A-F])
-      pass "$1: the Error box reports run-time error 217" ;;
-    *) fail "$1: Error box report '$REPORT'" ;;
-  esac
-}
-
 # The dialog for "boom": its caption, its text and that no main window shows beneath it.
 export RAISING_FORM_RAISE=boom
 start_program "$FIXTURE"
@@ -44,8 +36,15 @@ wait_dialog
 check_eq "dialog caption is the application title" "$(field "$DIALOG" text)" raising-form
 visible_forms=$(driver windows --exe raising-form.exe --class Window --text Form1 --visible | tr -d '\r' | grep -c . || true)
 check_eq "no visible main window under the dialog" "$visible_forms" 0
+children=$(driver children "$DIALOG_HWND" | tr -d '\r')
 check_eq "dialog buttons" \
-  "$(driver children "$DIALOG_HWND" | tr -d '\r' | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
+  "$(printf '%s\n' "$children" | grep class=Button | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
+check_eq "dialog text" "$(printf '%s\n' "$children" | grep class=Static | sed -n 's/.* text=//p')" \
+  'boom.\r\rPress Ok to ignore and risk data corruption.\rPress Cancel to kill the program.'
+# Before Run the application window exists, hidden, titled with the application title.
+app=$(driver windows --exe raising-form.exe --class Window --text raising-form | tr -d '\r')
+check_eq "application window exists before Run" "$(field "$app" text)" raising-form
+check_eq "application window hidden before the main window shows" "$(field "$app" visible)" 0
 driver click "$DIALOG_HWND" Cancel
 wait_exit 60
 check_eq "Cancel: exit code" "$EXIT_CODE" 0
@@ -62,7 +61,7 @@ start_program "$FIXTURE"
 wait_dialog
 driver click "$DIALOG_HWND" OK
 answer_error_box
-check_report "OK"
+check_report "OK" 217 "$REPORT"
 wait_exit 60
 check_eq "OK: exit code" "$EXIT_CODE" 217
 
@@ -71,7 +70,7 @@ check_eq "OK: exit code" "$EXIT_CODE" 217
 export RAISING_FORM_RAISE=abort
 start_program "$FIXTURE"
 answer_error_box
-check_report "EAbort"
+check_report "EAbort" 217 "$REPORT"
 wait_exit 60
 check_eq "EAbort: exit code" "$EXIT_CODE" 217
 

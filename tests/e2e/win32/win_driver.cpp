@@ -6,19 +6,21 @@
 //   win_driver wait [FILTER...] [--timeout S]  the same, once at least one matches
 //   win_driver gone [FILTER...] [--timeout S]  succeeds once none matches
 //   win_driver children HWND                   the window's child windows
-//   win_driver icon HWND                       the icon a static control shows ("icon=0x0")
-//   win_driver post HWND close|minimize|restore|maximize|sysclose|ok|cancel|return|escape|input
-//   win_driver click HWND TEXT                 clicks the child button captioned TEXT
-//   win_driver setclient HWND WIDTH HEIGHT     resizes the window to that client size
-//   win_driver capture HWND FILE               the client area as raw RGBA, top row first
-//   win_driver syscolor                        GetSysColor(COLOR_BTNFACE) as "btnface=R,G,B"
+//   win_driver icon HWND                       a static control's icon, or a window's own icons
+//   win_driver post HWND
+//   close|minimize|restore|maximize|sysclose|altf4|ok|cancel|return|escape|input win_driver click
+//   HWND TEXT                 clicks the child button captioned TEXT win_driver setclient HWND
+//   WIDTH HEIGHT     resizes the window to that client size win_driver capture HWND FILE the client
+//   area as raw RGBA, top row first win_driver syscolor GetSysColor(COLOR_BTNFACE) as
+//   "btnface=R,G,B"
 //
 // Filters: --pid N, --exe NAME (the process's executable file name), --class NAME,
 // --text TEXT (the exact window text), --hwnd H, and the states --visible, --hidden, --iconic
 // and --normal (neither minimised nor maximised). A window line is
 //   hwnd=0x... pid=N class=... style=0x... exstyle=0x... owner=0x... visible=0|1 iconic=0|1
 //   zoomed=0|1 enabled=0|1 window=L,T,R,B client=L,T,R,B text=...
-// with both rectangles in screen coordinates and the text last (it may hold spaces).
+// with both rectangles in screen coordinates and the text last (it may hold spaces; carriage
+// returns, line feeds and backslashes in it are written \r, \n and \\).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -91,21 +93,33 @@ std::string Describe(HWND window) {
   POINT corner{0, 0};
   ClientToScreen(window, &corner);
   char line[512];
-  std::snprintf(line, sizeof line,
-                "hwnd=0x%llx pid=%lu class=%s style=0x%08lx exstyle=0x%08lx owner=0x%llx "
-                "visible=%d iconic=%d zoomed=%d enabled=%d window=%ld,%ld,%ld,%ld "
-                "client=%ld,%ld,%ld,%ld text=",
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)),
-                static_cast<unsigned long>(pid), ClassOf(window).c_str(),
-                static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
-                static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
-                static_cast<unsigned long long>(
-                    reinterpret_cast<uintptr_t>(GetWindow(window, GW_OWNER))),
-                IsWindowVisible(window) ? 1 : 0, IsIconic(window) ? 1 : 0,
-                IsZoomed(window) ? 1 : 0, IsWindowEnabled(window) ? 1 : 0, bounds.left,
-                bounds.top, bounds.right, bounds.bottom, corner.x, corner.y,
-                corner.x + client.right, corner.y + client.bottom);
-  return line + WindowText(window);
+  std::snprintf(
+      line, sizeof line,
+      "hwnd=0x%llx pid=%lu class=%s style=0x%08lx exstyle=0x%08lx owner=0x%llx "
+      "visible=%d iconic=%d zoomed=%d enabled=%d window=%ld,%ld,%ld,%ld "
+      "client=%ld,%ld,%ld,%ld text=",
+      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(window)),
+      static_cast<unsigned long>(pid), ClassOf(window).c_str(),
+      static_cast<unsigned long>(GetWindowLongA(window, GWL_STYLE)),
+      static_cast<unsigned long>(GetWindowLongA(window, GWL_EXSTYLE)),
+      static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(GetWindow(window, GW_OWNER))),
+      IsWindowVisible(window) ? 1 : 0, IsIconic(window) ? 1 : 0, IsZoomed(window) ? 1 : 0,
+      IsWindowEnabled(window) ? 1 : 0, bounds.left, bounds.top, bounds.right, bounds.bottom,
+      corner.x, corner.y, corner.x + client.right, corner.y + client.bottom);
+  // Line breaks are shown as \r and \n, so that each window stays on one line.
+  std::string text;
+  for (char c : WindowText(window)) {
+    if (c == '\r') {
+      text += "\\r";
+    } else if (c == '\n') {
+      text += "\\n";
+    } else if (c == '\\') {
+      text += "\\\\";
+    } else {
+      text += c;
+    }
+  }
+  return line + text;
 }
 
 struct EnumState {
@@ -151,8 +165,9 @@ HWND ParseWindow(const char* text) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: win_driver windows|wait|gone|children|post|click|setclient|"
-                       "capture|syscolor ...\n");
+  std::fprintf(stderr,
+               "usage: win_driver windows|wait|gone|children|post|click|setclient|"
+               "capture|syscolor ...\n");
   return 2;
 }
 
@@ -253,14 +268,19 @@ int CommandPost(HWND window, const std::string& what) {
     if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus) {
       target = info.hwndFocus;
     }
-    ok = PostMessageA(target, WM_KEYDOWN, key, 1) && PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+    ok =
+        PostMessageA(target, WM_KEYDOWN, key, 1) && PostMessageA(target, WM_KEYUP, key, 0xC0000001);
+  } else if (what == "altf4") {
+    // Alt+F4 as the keyboard sends it: a system key with the Alt flag (bit 29) set.
+    ok = PostMessageA(window, WM_SYSKEYDOWN, VK_F4, 0x20000001) &&
+         PostMessageA(window, WM_SYSKEYUP, VK_F4, 0xE0000001);
   } else if (what == "input") {
     // What a person might do inside the client area: clicks, a double click, a few keys.
     ok = TRUE;
     const LPARAM at = MAKELPARAM(20, 20);
-    const UINT mouse[] = {WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
-                          WM_LBUTTONUP,     WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MBUTTONDOWN,
-                          WM_MBUTTONUP};
+    const UINT mouse[] = {WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP,
+                          WM_LBUTTONDBLCLK, WM_LBUTTONUP,   WM_RBUTTONDOWN,
+                          WM_RBUTTONUP,     WM_MBUTTONDOWN, WM_MBUTTONUP};
     for (UINT m : mouse) ok = ok && PostMessageA(window, m, 0, at);
     const WPARAM keys[] = {'A', VK_SPACE, VK_RETURN, VK_ESCAPE, VK_LEFT, VK_NEXT, VK_F1};
     for (WPARAM k : keys) {
@@ -363,10 +383,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (command == "icon") {
-    // The icon a static control shows (null when it shows none).
+    // The icon a static control shows, or the big and small icons set on a window (null when
+    // there is none: the class icon is then what Windows shows).
     DWORD_PTR icon = 0;
-    SendMessageTimeoutA(window, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
-    std::printf("icon=0x%llx\n", static_cast<unsigned long long>(icon));
+    DWORD_PTR small = 0;
+    if (ClassOf(window) == "Static") {
+      SendMessageTimeoutA(window, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+      std::printf("icon=0x%llx\n", static_cast<unsigned long long>(icon));
+    } else {
+      SendMessageTimeoutA(window, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 5000, &icon);
+      SendMessageTimeoutA(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 5000, &small);
+      std::printf("icon=0x%llx small=0x%llx\n", static_cast<unsigned long long>(icon),
+                  static_cast<unsigned long long>(small));
+    }
     return 0;
   }
   if (command == "children") {

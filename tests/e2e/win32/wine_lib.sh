@@ -31,7 +31,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on the first free display from :140 on, big enough for a 1400 x 1100 client area
+# Starts Xvfb on a free display, big enough for a 1400 x 1100 client area
 # with its frame, and a window manager on it: without one, Wine can change a window's Win32
 # state (maximised, say) but leaves its X window as it was, so the screen would not show it.
 start_display() {
@@ -48,30 +48,31 @@ start_display() {
 }
 
 start_xvfb() {
-  local n
-  for n in $(seq 140 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1920x1440x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    local i
-    for i in $(seq 100); do
-      if [ -e "/tmp/.X11-unix/X$n" ]; then
-        export DISPLAY=":$n"
-        return 0
-      fi
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
+  # Xvfb picks a free display itself and writes its number to the file descriptor, so tests
+  # that run beside these (the X11 ones) never race for the same display.
+  local fdfile="$WORK/display" i
+  Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$fdfile" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  for i in $(seq 300); do
+    if [ -s "$fdfile" ]; then
+      export DISPLAY=":$(head -n 1 "$fdfile")"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
   echo "no X display could be started" >&2
+  cat "$WORK/xvfb.log" >&2
   exit 1
 }
 
 driver() { "$WINE64" "$DRIVER" "$@"; }
 
-# Starts a Windows program in the background; its Linux process id is PROGRAM_PID.
+# Starts a Windows program in the background, with the variables in PROGRAM_ENV added to its
+# environment; its Linux process id is PROGRAM_PID.
+PROGRAM_ENV=()
 start_program() {
-  "$WINE64" "$@" >"$WORK/program.out" 2>&1 &
+  env "${PROGRAM_ENV[@]}" "$WINE64" "$@" >"$WORK/program.out" 2>&1 &
   PROGRAM_PID=$!
 }
 
@@ -159,18 +160,24 @@ start_window() {
 }
 
 # Captures the main window's client area and compares it with image $2 ($3 x $4 RGBA) drawn
-# at the top-left over the button-face colour $BTNFACE.
+# at the top-left over the button-face colour $BTNFACE. The painting may still be on its way
+# on a slow machine, so the capture is repeated for up to fifteen seconds before it counts as
+# a failure.
 check_pixels() {
-  local what=$1 size width height
-  size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/capture.rgba")" | tr -d '\r')
-  width=$(field "$size" width)
-  height=$(field "$size" height)
-  if "$PW_RGBA_COMPARE" expect "$WORK/capture.rgba" "$width" "$height" "$2" "$3" "$4" \
-    "$BTNFACE"; then
-    pass "$what: client area ${width}x$height shows the image over the button face"
-  else
-    fail "$what: client area ${width}x$height differs"
-  fi
+  local what=$1 size width height attempt result
+  for attempt in $(seq 30); do
+    size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/capture.rgba")" | tr -d '\r')
+    width=$(field "$size" width)
+    height=$(field "$size" height)
+    if result=$("$PW_RGBA_COMPARE" expect "$WORK/capture.rgba" "$width" "$height" "$2" "$3" "$4" \
+      "$BTNFACE"); then
+      pass "$what: client area ${width}x$height shows the image over the button face"
+      return 0
+    fi
+    sleep 0.5
+  done
+  printf '%s\n' "$result"
+  fail "$what: client area ${width}x$height differs"
 }
 
 # Resizes the main window to a client area of $1 x $2 and waits until Win32 reports it (or
@@ -188,6 +195,22 @@ resize_to() {
 
 main_line() { driver windows --hwnd "$MAIN_HWND" | tr -d '\r'; }
 app_line() { driver windows --hwnd "$APP_HWND" | tr -d '\r'; }
+
+# Checks the text of an "Error" box (as the driver escapes it) against the form of the
+# run-time error report: "Runtime error CODE at $XXXXXXXX", a line with the same address, one
+# line "  $XXXXXXXX" for each calling frame, and the empty line that ends the report.
+check_report() {
+  local what=$1 code=$2 report=$3 address rest
+  address=${report#"Runtime error $code at \$"}
+  address=${address:0:8}
+  rest=${report#"Runtime error $code at \$$address\n  \$$address"}
+  if [[ "$address" =~ ^[0-9A-F]{8}$ ]] && [ "$rest" != "$report" ] &&
+    [[ "$rest" =~ ^(\\n\ \ \$[0-9A-F]{8})*\\n\\n$ ]]; then
+    pass "$what: run-time error $code report at \$$address"
+  else
+    fail "$what: report '$report'"
+  fi
+}
 
 finish() {
   echo "$PASSES passed, $FAILURES failed"

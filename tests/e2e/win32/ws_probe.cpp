@@ -10,6 +10,8 @@
 //                               caught exactly that exception
 //            [--fault]         writes through a null pointer
 //            [--divide]        divides an integer by zero
+//            [--rtl-checks=FILE --log-dir=DIR] exercises the run-time's platform hook and
+//                               writes what each call answered to FILE, one key=value a line
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "graphics/bitmap.h"
 #include "rtl/exceptions.h"
+#include "rtl/platform.h"
 #include "rtl/system.h"
 #include "widgetset/win32/win32_widgetset.h"
 
@@ -86,9 +89,9 @@ void WritePattern(const std::string& path) {
   for (int y = 0; y < kPatternHeight; ++y) {
     for (int x = 0; x < kPatternWidth; ++x) {
       const uint32_t p = PatternPixel(x, y);
-      const unsigned char rgba[4] = {static_cast<unsigned char>(p >> 16),
-                                     static_cast<unsigned char>(p >> 8),
-                                     static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24)};
+      const unsigned char rgba[4] = {
+          static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+          static_cast<unsigned char>(p), static_cast<unsigned char>(p >> 24)};
       std::fwrite(rgba, 1, 4, out);
     }
   }
@@ -106,7 +109,7 @@ void WriteReport(const std::string& path, HWND app) {
   const struct {
     const char* name;
     UINT command;
-  } commands[] = {{"restore", SC_RESTORE}, {"move", SC_MOVE},         {"size", SC_SIZE},
+  } commands[] = {{"restore", SC_RESTORE},   {"move", SC_MOVE},         {"size", SC_SIZE},
                   {"minimize", SC_MINIMIZE}, {"maximize", SC_MAXIMIZE}, {"close", SC_CLOSE}};
   for (const auto& c : commands) {
     const bool present = menu && GetMenuState(menu, c.command, MF_BYCOMMAND) != 0xFFFFFFFFu;
@@ -115,9 +118,61 @@ void WriteReport(const std::string& path, HWND app) {
   std::fclose(out);
 }
 
+// Each line is a call on the platform hook and what it answered; the test script knows what
+// each should be.
+void WriteRtlChecks(const std::string& path, const std::string& logDir) {
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) return;
+  using namespace rtl_platform;
+  auto sign = [](int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); };
+  std::fprintf(out, "compare_case=%d\n", sign(CompareResourceNames("TForm1", "tFORM1")));
+  std::fprintf(out, "compare_less=%d\n", sign(CompareResourceNames("FORMDATA", "FORMDATB")));
+  std::fprintf(out, "compare_prefix=%d\n", sign(CompareResourceNames("TForm", "TForm1")));
+  // The lengths are passed, so a zero byte inside a name is compared like any other byte.
+  std::fprintf(
+      out, "compare_inner_zero=%d\n",
+      sign(CompareResourceNames(std::string_view("A\0B", 3), std::string_view("A\0C", 3))));
+  std::fprintf(out, "compare_empty=%d\n", sign(CompareResourceNames("", "")));
+  std::fprintf(out, "exe=%s\n", ExecutablePath("").c_str());
+  std::string value = "unchanged";
+  std::fprintf(out, "env_unset=%d\n", GetEnvironment("PW_PROBE_UNSET", value) ? 1 : 0);
+  const bool set = GetEnvironment("PW_PROBE_VALUE", value);
+  std::fprintf(out, "env_set=%d:%s\n", set ? 1 : 0, value.c_str());
+  uintptr_t frames[8];
+  std::fprintf(out, "backtrace=%d\n", Backtrace(frames, 8) > 0 ? 1 : 0);
+  std::fprintf(out, "backtrace_zero=%zu\n", Backtrace(frames, 0));
+
+  const std::string missing = logDir + "\\no such dir\\probe.log";
+  std::fprintf(out, "log_missing_dir=%d\n", OpenLogFile(missing) == -1 ? -1 : 1);
+  std::fprintf(out, "log_directory=%d\n", OpenLogFile(logDir) == -1 ? -1 : 1);
+  for (const char* device : {"NUL", "nul.txt", "CON", "COM1", "lpt2.log", "\\\\.\\pipe\\probe"}) {
+    const intptr_t file = OpenLogFile(device);
+    std::fprintf(out, "log_device %s=%d\n", device, file == -1 ? -1 : 1);
+    if (file != -1) CloseLogFile(file);
+  }
+  // Appended to what is there, created when missing; two opens append in turn.
+  const std::string log = logDir + "\\probe.log";
+  for (const char* line : {"first\n", "second\n"}) {
+    const intptr_t file = OpenLogFile(log);
+    std::fprintf(out, "log_open=%d\n", file == -1 ? -1 : 1);
+    if (file != -1) {
+      WriteLogFile(file, line);
+      CloseLogFile(file);
+    }
+  }
+  WriteConsoleOutput("console output\n");
+  WriteConsoleError("console error\n");
+  std::fclose(out);
+}
+
 }  // namespace
 
 void ProgramBlock() {
+  const std::string rtlChecks = Option("--rtl-checks");
+  if (!rtlChecks.empty()) {
+    WriteRtlChecks(rtlChecks, Option("--log-dir"));
+    return;
+  }
   if (!Option("--fault").empty()) {
     volatile int* nowhere = nullptr;
     *nowhere = 1;

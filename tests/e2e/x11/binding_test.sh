@@ -79,7 +79,7 @@ if start_probe --bounds 346 268 470 300; then
   # --- input in the client area changes nothing ---
   before=$(wc -l <"$PROBE_OUT")
   xdotool mousemove --window "$PROBE_WIN" 100 100 click 1 click 3
-  xdotool windowactivate --sync "$PROBE_WIN" key --clearmodifiers a Return space Escape
+  xdo windowactivate --sync "$PROBE_WIN" key --clearmodifiers a Return space Escape
   expect_client "clicks and keys leave the pixels alone" 470 300
   check_eq "clicks and keys reach the target as nothing" "$before" "$(wc -l <"$PROBE_OUT")"
   check_eq "clicks and keys leave the place alone" "346 268" "$(outer_corner "$PROBE_WIN")"
@@ -154,7 +154,7 @@ if start_probe --bounds 300 200 400 250 --minimize-restore; then
   fi
   kill -USR1 "$PROBE_PID"
   wait_said restored
-  if wait_for is_normal "$PROBE_WIN"; then
+  if wait_for is_normal "$PROBE_WIN" && wait_for is_viewable "$PROBE_WIN"; then
     pass "AppRestore restores the main window"
   else
     fail "AppRestore left the window $(wm_state "$PROBE_WIN")"
@@ -182,7 +182,7 @@ frame_close_box() {
   read -r fw fh < <(outer_size "$PROBE_WIN")
   xdotool mousemove $((fx + fw - 10)) $((fy + 10)) click 1
 }
-alt_f4() { xdotool windowactivate --sync "$PROBE_WIN" key --clearmodifiers alt+F4; }
+alt_f4() { xdo windowactivate --sync "$PROBE_WIN" key --clearmodifiers alt+F4; }
 wm_close() { wmctrl -i -c "$PROBE_WIN"; }
 for way in wm_close alt_f4 frame_close_box; do
   if start_probe --bounds 200 150 300 200; then
@@ -205,6 +205,17 @@ E2E_PIDS+=("$pid")
 wait_exit "$pid"
 check_eq "a paint handler's exception ends the loop step" 3 "$EXIT_CODE"
 check_eq "the exception arrives whole" "caught: paint failed on purpose" "$(tail -n1 "$out")"
+
+# --- a 16-bit screen: the pixels are converted for its layout, transparency included ---
+start_desktop 16
+if start_probe --bounds 100 100 400 300 --transparent; then
+  # Five bits of red and blue, six of green: each channel may be off by up to 8 of 255.
+  E2E_FUZZ=4% expect_client "16-bit screen: the image in the screen's own layout" 400 300 \
+    --transparent
+  close_probe
+else
+  fail "16-bit screen: the probe's window did not map: $(cat "$PROBE_OUT")"
+fi
 
 # --- no display ---
 code=0

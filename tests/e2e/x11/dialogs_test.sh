@@ -54,7 +54,7 @@ if start_dialog ws_probe --prompt error; then
   # Four text lines (one of them empty, from the doubled carriage return) above the buttons.
   if [ "$h" -ge 100 ]; then pass "the dialog leaves room for four lines"; else
     fail "the dialog is only $h pixels high"; fi
-  xdotool windowactivate --sync "$DIALOG_WIN" key Return
+  xdo windowactivate --sync "$DIALOG_WIN" key Return
   wait_exit "$DIALOG_PID"
   check_eq "Return answers OK" 1 "$EXIT_CODE"
 else
@@ -62,18 +62,18 @@ else
 fi
 if start_dialog ws_probe --prompt custom; then
   check_eq "no icon for a custom prompt" "240,240,240" "$(pixel_at "$DIALOG_WIN" 15 28)"
-  xdotool windowactivate --sync "$DIALOG_WIN" key Escape
+  xdo windowactivate --sync "$DIALOG_WIN" key Escape
   wait_exit "$DIALOG_PID"
 else
   fail "the custom prompt did not map"
 fi
 
 # --- every way of answering the prompt dialog ---
-answer_return() { xdotool windowactivate --sync "$1" key Return; }
-answer_keypad_enter() { xdotool windowactivate --sync "$1" key KP_Enter; }
-answer_escape() { xdotool windowactivate --sync "$1" key Escape; }
-answer_space() { xdotool windowactivate --sync "$1" key space; }
-answer_tab_space() { xdotool windowactivate --sync "$1" key Tab space; }
+answer_return() { xdo windowactivate --sync "$1" key Return; }
+answer_keypad_enter() { xdo windowactivate --sync "$1" key KP_Enter; }
+answer_escape() { xdo windowactivate --sync "$1" key Escape; }
+answer_space() { xdo windowactivate --sync "$1" key space; }
+answer_tab_space() { xdo windowactivate --sync "$1" key Tab space; }
 answer_close_box() { wmctrl -i -c "$1"; }
 answer_click_ok() { click_prompt_button "$1" 0; }
 answer_click_cancel() { click_prompt_button "$1" 1; }
@@ -99,8 +99,8 @@ EOF
 # --- the "Error" box ---
 REPORT='Runtime error 217 at $0040A1B2\n  $0040A1B2\n  $00401000\n\n'
 EXPECTED_STDERR=$'Runtime error 217 at $0040A1B2\n  $0040A1B2\n  $00401000'
-dismiss_return() { xdotool windowactivate --sync "$1" key Return; }
-dismiss_escape() { xdotool windowactivate --sync "$1" key Escape; }
+dismiss_return() { xdo windowactivate --sync "$1" key Return; }
+dismiss_escape() { xdo windowactivate --sync "$1" key Escape; }
 dismiss_close_box() { wmctrl -i -c "$1"; }
 dismiss_click_ok() { click_box_ok "$1"; }
 for way in dismiss_return dismiss_escape dismiss_close_box dismiss_click_ok; do

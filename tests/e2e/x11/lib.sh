@@ -29,6 +29,9 @@ wait_for() {
   done
 }
 
+# xdotool with a deadline: its --sync waits have none of their own.
+xdo() { timeout "$PW_E2E_TIMEOUT" xdotool "$@"; }
+
 pass() {
   E2E_PASSES=$((E2E_PASSES + 1))
   echo "ok: $*"
@@ -47,12 +50,14 @@ finish() {
 }
 
 # Starts Xvfb and openbox, exports DISPLAY, and waits until the window manager has taken the
-# screen. The screen (2560 x 1600, 24 bits) has room for a 1400 x 1100 client area at the
-# stored place, so that the window manager need not move a window to keep it on the screen.
+# screen. The screen (2560 x 1600) has room for a 1400 x 1100 client area at the stored place,
+# so that the window manager need not move a window to keep it on the screen. Its depth is $1
+# (24 bits when not given). A second call starts a second desktop and moves DISPLAY to it.
 start_desktop() {
-  local fdfile="$E2E_TMP/display"
+  local fdfile="$E2E_TMP/display-${1:-24}-$RANDOM"
   : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp 3>"$fdfile" 2>"$E2E_TMP/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "2560x1600x${1:-24}" -nolisten tcp 3>"$fdfile" \
+    2>"$E2E_TMP/xvfb.log" &
   E2E_PIDS+=($!)
   if ! WAIT_TIMEOUT=60 wait_for test -s "$fdfile"; then
     echo "Xvfb did not start:"
@@ -67,7 +72,45 @@ start_desktop() {
     cat "$E2E_TMP/openbox.log"
     exit 1
   fi
+  # openbox announces itself before it is through its start: a window mapped in between is
+  # left unmanaged and never shown. A throw-away window that it manages shows that it is ready;
+  # one that it missed is replaced by another after a few seconds.
+  local deadline=$((SECONDS + 60)) canary
+  while :; do
+    xmessage -name pw-e2e-canary -title pw-e2e-canary ready >/dev/null 2>&1 &
+    canary=$!
+    WAIT_TIMEOUT=5 wait_for canary_managed && break
+    kill "$canary" 2>/dev/null
+    wait "$canary" 2>/dev/null
+    if ((SECONDS >= deadline)); then
+      echo "openbox manages no window:"
+      cat "$E2E_TMP/openbox.log"
+      exit 1
+    fi
+  done
+  kill "$canary" 2>/dev/null
+  wait "$canary" 2>/dev/null
 }
+
+canary_managed() {
+  local id
+  for id in $(xdotool search --name '^pw-e2e-canary$' 2>/dev/null); do
+    [ -n "$(wm_state "$id")" ] && return 0
+  done
+  return 1
+}
+
+# Opens the window manager's menu for window $1 (Alt+Space, the system menu) and picks the
+# entry whose key is $2, once the menu is on the screen.
+wm_menu_pick() {
+  local before
+  before=$(wm_visible_windows | wc -l)
+  xdo windowactivate --sync "$1" key --clearmodifiers alt+space
+  wait_for wm_windows_above "$before" && xdotool key "$2"
+}
+# The windows on the screen just below the root (frames, and menus once they are open).
+wm_visible_windows() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null; }
+wm_windows_above() { [ "$(wm_visible_windows | wc -l)" -gt "$1" ]; }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
@@ -141,15 +184,16 @@ width_above() { [ "$(client_width "$1")" -gt "$2" ]; }
 
 # Screenshot of a window's client area to a PNG file.
 shoot() { import -window "$1" "png:$2" 2>/dev/null; }
-# Number of pixels that differ between two images (ImageMagick's absolute error count).
-pixel_difference() { compare -metric AE "$1" "$2" null: 2>&1 >/dev/null; }
+
 # Compares a window's client area with an expected image, retrying until they match or the
-# deadline passes (the program may still be painting); prints the last difference.
+# deadline passes (the program may still be painting); sets E2E_LAST_DIFF to the last count.
+# With E2E_FUZZ set (a percentage), colours that close count as equal.
 client_matches() {
   local id=$1 expected=$2 shot="$E2E_TMP/shot-$$.png" deadline=$((SECONDS + PW_E2E_TIMEOUT))
   while :; do
     shoot "$id" "$shot"
-    E2E_LAST_DIFF=$(pixel_difference "$shot" "$expected")
+    E2E_LAST_DIFF=$(compare -metric AE ${E2E_FUZZ:+-fuzz "$E2E_FUZZ"} "$shot" "$expected" \
+      null: 2>&1 >/dev/null)
     [ "$E2E_LAST_DIFF" == "0" ] && return 0
     ((SECONDS >= deadline)) && return 1
     sleep 0.2

@@ -87,7 +87,7 @@ if start_program; then
 
   # --- clicks and keys change nothing ---
   xdotool mousemove --window "$FORM" 200 150 click 1 click 2 click 3 click --repeat 2 1
-  xdotool windowactivate --sync "$FORM" key --clearmodifiers a Return space Escape Tab Up
+  xdo windowactivate --sync "$FORM" key --clearmodifiers a Return space Escape Tab Up
   expect_client "clicks and keys change no pixel" 470 300
   check_eq "clicks and keys move nothing" "346 268" "$(outer_corner "$FORM")"
   check_eq "clicks and keys resize nothing" "470 300" "$(client_size)"
@@ -138,7 +138,7 @@ fi
 
 # --- every way of closing, right after the start ---
 close_wm() { wmctrl -i -c "$FORM"; }
-close_alt_f4() { xdotool windowactivate --sync "$FORM" key --clearmodifiers alt+F4; }
+close_alt_f4() { xdo windowactivate --sync "$FORM" key --clearmodifiers alt+F4; }
 close_box() {
   local fx fy fw fh
   read -r fx fy < <(outer_corner "$FORM")
@@ -146,13 +146,31 @@ close_box() {
   # openbox's close button sits at the frame's top-right corner.
   xdotool mousemove $((fx + fw - 10)) $((fy + 10)) click 1
 }
-for way in close_wm close_alt_f4 close_box; do
+close_system_menu() { wm_menu_pick "$FORM" c; }
+for way in close_wm close_alt_f4 close_box close_system_menu; do
   if start_program; then
     "$way"
     expect_clean_end "$way"
   else
     fail "$way: the window did not map"
   fi
+done
+
+# --- no display: the start-up fails with its reason on standard error, as run-time error 217 ---
+for display in none :4242; do
+  code=0
+  if [ "$display" == none ]; then
+    err=$(env -u DISPLAY "$PROGRAM" 2>&1 >/dev/null) || code=$?
+    reason="Exception: Cannot open the X display: the DISPLAY environment variable is not set"
+  else
+    err=$(DISPLAY=$display "$PROGRAM" 2>&1 >/dev/null) || code=$?
+    reason="Exception: Cannot open the X display \"$display\""
+  fi
+  check_eq "display $display: exit code" 217 "$code"
+  echo "$err" | grep -qxF "$reason" && pass "display $display: the reason is given" ||
+    fail "display $display: no [$reason] in: $err"
+  echo "$err" | grep -q '^Runtime error 217 at \$[0-9A-F]\{8\}$' &&
+    pass "display $display: the run-time error report" || fail "display $display: no report"
 done
 
 finish

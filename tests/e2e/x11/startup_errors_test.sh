@@ -39,8 +39,8 @@ while read -r answer box code; do
   check_eq "$answer: the dialog is the only window on the screen" "$dialog" \
     "$(visible_windows "$FIXTURE_PID")"
   case $answer in
-    ok_return) xdotool windowactivate --sync "$dialog" key Return ;;
-    cancel_escape) xdotool windowactivate --sync "$dialog" key Escape ;;
+    ok_return) xdo windowactivate --sync "$dialog" key Return ;;
+    cancel_escape) xdo windowactivate --sync "$dialog" key Escape ;;
     cancel_close_box) wmctrl -i -c "$dialog" ;;
   esac
   if [ "$box" == yes ]; then
@@ -48,7 +48,7 @@ while read -r answer box code; do
       pass "$answer: the Error box follows"
       wait_for report_started && pass "$answer: the report begins 'Runtime error 217 at \$'" ||
         fail "$answer: the report is: $(cat "$FIXTURE_ERR")"
-      xdotool windowactivate --sync "$errbox" key Return
+      xdo windowactivate --sync "$errbox" key Return
     else
       fail "$answer: no Error box"
     fi
@@ -72,7 +72,7 @@ if errbox=$(wait_window "$FIXTURE_PID" Error) && wait_for is_viewable "$errbox";
     "$(visible_windows "$FIXTURE_PID")"
   report_started && pass "abort: the report begins 'Runtime error 217 at \$'" ||
     fail "abort: the report is: $(cat "$FIXTURE_ERR")"
-  xdotool windowactivate --sync "$errbox" key Return
+  xdo windowactivate --sync "$errbox" key Return
 else
   fail "abort: no Error box"
 fi
