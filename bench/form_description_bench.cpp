@@ -165,10 +165,6 @@ void ReportLargeBlocks() {
 
 }  // namespace
 
-// The platform's run-time refers to the main program block, which this program does not use:
-// it is not started through the process entry.
-void ProgramBlock() {}
-
 void* operator new(size_t size) { return Allocate(size); }
 void* operator new[](size_t size) { return Allocate(size); }
 void operator delete(void* p) noexcept { Release(p); }

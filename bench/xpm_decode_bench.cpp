@@ -27,9 +27,6 @@
 #include <X11/xpm.h>
 #endif
 
-// The platform's run-time refers to the main program block, which this program does not use.
-void ProgramBlock() {}
-
 namespace {
 
 const std::string& Picture() {

@@ -11,10 +11,6 @@
 #include "rtl/exceptions.h"
 #include "unit1.h"
 
-// The platform's run-time refers to the main program block, which this program does not use:
-// it is not started through the process entry.
-void ProgramBlock() {}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A list of its own for each input, so that one input's entry never meets the next one.
   TLResourceList list;

@@ -9,10 +9,6 @@
 #include "graphics/bitmap.h"
 #include "rtl/exceptions.h"
 
-// The platform's run-time refers to the main program block, which this program does not use:
-// it is not started through the process entry.
-void ProgramBlock() {}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TMemoryStream stream;
   stream.LoadFromBytes({reinterpret_cast<const char*>(data), size});

@@ -13,14 +13,14 @@ ensure_packages() {
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
   fi
 }
 
 # What building the native program needs.
 BUILD_PACKAGES=(cmake ninja-build g++ libx11-dev)
 # What the virtual display, the window manager and the window tools need.
-DISPLAY_PACKAGES=(xvfb openbox xdotool wmctrl x11-utils imagemagick)
+DISPLAY_PACKAGES=(xvfb xfonts-base openbox xdotool wmctrl x11-utils imagemagick)
 # Everything the full test run needs besides those.
 TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 file valgrind

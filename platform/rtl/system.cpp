@@ -197,12 +197,12 @@ std::string ExecutableTitle() {
   return path;
 }
 
-void RunProgram(int argc, char** argv) {
+void RunProgram(int argc, char** argv, void (*programBlock)()) {
   SetCommandLine(argc, argv);
   SetWindowedProgram(true);
   rtl_platform::InstallFaultFilter();
   try {
-    ProgramBlock();
+    programBlock();
   } catch (...) {
     HandleUnhandledException(std::current_exception());
   }

@@ -73,7 +73,9 @@ std::string ParamStr(int index);
 // The executable's file name without directory and extension ("picture-window").
 std::string ExecutableTitle();
 
-// Called by the process entry: the program's main block.
+// The program's main block, which a windowed program defines; its process entry runs it.
 void ProgramBlock();
-// The process entry's body, shared by the platform entry points.
-[[noreturn]] void RunProgram(int argc, char** argv);
+// The process entry's body, shared by the platform entry points: records the command line,
+// marks the program as windowed, installs the fault filter and runs `programBlock`, handing an
+// exception that escapes it to the exception handler.
+[[noreturn]] void RunProgram(int argc, char** argv, void (*programBlock)());

@@ -89,10 +89,6 @@ void Report(TComponent* form) {
 
 }  // namespace
 
-// The platform's run-time refers to the main program block, which this program does not use:
-// it is not started through the process entry.
-void ProgramBlock() {}
-
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: formread FILE\n");

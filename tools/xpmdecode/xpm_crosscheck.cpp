@@ -116,9 +116,6 @@ std::vector<std::pair<std::string, std::string>> SmallTexts() {
 
 }  // namespace
 
-// This program has its own main, so the run-time's program block never runs.
-void ProgramBlock() {}
-
 int main(int argc, char** argv) {
   std::vector<std::pair<std::string, std::string>> texts = SmallTexts();
   for (int i = 1; i < argc; ++i) {

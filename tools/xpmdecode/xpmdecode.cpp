@@ -59,9 +59,6 @@ int Fail(const char* className, const std::string& message) {
 
 }  // namespace
 
-// This program has its own main, so the run-time's program block never runs.
-void ProgramBlock() {}
-
 // Reads the file into one new buffer and copies it into another, touching every byte as a
 // decoder must.
 int ReadAndCopy(const char* path) {

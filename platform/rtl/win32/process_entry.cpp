@@ -5,10 +5,10 @@
 #include <stdlib.h>
 
 #include "rtl/system.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // Start from the floating-point unit's default state, whatever the loader left behind.
   _fpreset();
-  RunProgram(__argc, __argv);
+  RunProgram(__argc, __argv, ProgramBlock);
 }

@@ -3,15 +3,15 @@
 // the console handles and the process exit. None of it needs the widget set, so the "Error" box
 // works before the first window exists and after the widget set has been freed.
 //
-// The Windows headers come through the binding's wrapper header, which is the one place that
-// includes them and tames their macros; this file uses nothing else of the binding.
+// The Windows headers come through the wrapper header beside this file, the one place that
+// includes them and tames their macros (the binding uses it too).
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "rtl/platform.h"
 #include "rtl/system.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 namespace rtl_platform {
 

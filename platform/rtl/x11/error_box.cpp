@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rtl/platform.h"
-#include "widgetset/x11/xlib_api.h"
+#include "rtl/x11/xlib_api.h"
 
 namespace rtl_platform {
 

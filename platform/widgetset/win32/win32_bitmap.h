@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 class TBitmapImage;
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "widgetset/widgetset.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 // A colour as Windows paints it: system colours resolved by GetSysColor, plain ones as they are.
 COLORREF Win32ResolveColor(TColor color);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 class TWin32WidgetSet;
 

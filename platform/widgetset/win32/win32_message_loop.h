@@ -1,7 +1,7 @@
 // TWin32MessageLoop: one pass over the thread's pending messages, and the wait for new input.
 #pragma once
 
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 class TWin32WidgetSet;
 

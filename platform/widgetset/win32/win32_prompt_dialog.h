@@ -8,7 +8,7 @@
 #include <string>
 
 #include "widgetset/widgetset.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 class TWin32PromptDialog {
  public:

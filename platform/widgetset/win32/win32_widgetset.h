@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "widgetset/widgetset.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 struct TWin32WindowInfo;
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "widgetset/widgetset.h"
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 
 class TWin32WidgetSet;
 

@@ -9,7 +9,7 @@
 
 #include "classes/geometry.h"
 #include "widgetset/widgetset.h"
-#include "widgetset/x11/xlib_api.h"
+#include "rtl/x11/xlib_api.h"
 
 class TX11WidgetSet;
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "widgetset/widgetset.h"
-#include "widgetset/x11/xlib_api.h"
+#include "rtl/x11/xlib_api.h"
 
 class TX11Window;
 

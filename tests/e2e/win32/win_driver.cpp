@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "widgetset/win32/win32_api.h"
+#include "rtl/win32/win32_api.h"
 // The process list needs the types that the wrapper brings in first.
 #include <tlhelp32.h>
 

@@ -183,10 +183,6 @@ int Run(const Options& options) {
 
 }  // namespace
 
-// The run-time's library brings the windowed program's entry, which needs a main program block;
-// the probe has its own main and never runs that entry.
-void ProgramBlock() {}
-
 int main(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {

@@ -96,7 +96,7 @@ TEST(ProgramEndDeathTest, ClosingTheMainFormEndsWith0AfterDestroyingItBeforeTheU
     CloseMainFormOnNextStep();
     Application->Run();
   });
-  EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(0),
+  EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(0),
               "^\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
@@ -150,7 +150,7 @@ TEST(ProgramEndDeathTest, AnExceptionFromTheConstructionTakesTheDialog) {
       Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
       Application->Run();
     });
-    EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(c.ExitCode), c.Stderr);
+    EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(c.ExitCode), c.Stderr);
   }
 }
 
@@ -162,7 +162,7 @@ TEST(ProgramEndDeathTest, ADialogThatCannotBeShownLeavesTheRunTimesReport) {
     Application->Initialize();
     Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
   });
-  EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(217),
+  EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(217),
               std::string("\\[Error box\\]\nAn unhandled exception occurred at \\$[0-9A-F]{8}:\n"
                           "Exception: boom\n.*Runtime error 217 at \\$[0-9A-F]{8}\n"));
 }
@@ -177,7 +177,7 @@ TEST(ProgramEndDeathTest, CancelInsideTheLoopEndsWith0InTheOrderlyWay) {
     Application->Run();
   });
   EXPECT_EXIT(
-      RunProgram(1, kArgv), ::testing::ExitedWithCode(0),
+      RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(0),
       std::string("inside the loop\\.") + kDialogTail + "\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
@@ -194,7 +194,7 @@ TEST(ProgramEndDeathTest, ASecondExceptionWhileOneIsHandledEndsAt217WithoutADial
     ws->PendingMessages.push_back([] { throw Exception("first"); });
     Application->Run();
   });
-  EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(217),
+  EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(217),
               std::string("^\\[prompt [^]]*\\] first\\.") + kDialogTail + "\\[form destroyed\\]\n");
 }
 

@@ -36,7 +36,7 @@ TEST(RunProgramDeathTest, AnUnhandledExceptionIsReportedAndEndsAsRunTimeError217
     InitializeUnits(kRunTimeUnits, std::size(kRunTimeUnits));
     throw EReadError("Invalid Filer Signature");
   });
-  EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(217),
+  EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(217),
               "\\[Error box\\]\nAn unhandled exception occurred at \\$[0-9A-F]{8}:\n"
               "EReadError: Invalid Filer Signature\n"
               ".*Runtime error 217 at \\$[0-9A-F]{8}\n  \\$[0-9A-F]{8}\n");
@@ -44,7 +44,7 @@ TEST(RunProgramDeathTest, AnUnhandledExceptionIsReportedAndEndsAsRunTimeError217
 
 TEST(RunProgramDeathTest, AProgramBlockThatReturnsEndsWithExitCode0) {
   SetProgramBlockBody([] { InitializeUnits(kRunTimeUnits, std::size(kRunTimeUnits)); });
-  EXPECT_EXIT(RunProgram(1, kArgv), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
