@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "rtl/platform.h"
-#include "rtl/x11/xlib_api.h"
+#include "rtl/x11/xlib_geometry.h"
 
 namespace rtl_platform {
 
@@ -103,16 +103,7 @@ void RunBox(Display* display, const std::vector<std::string>& lines) {
   const long pid = static_cast<long>(getpid());
   XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", xlib::kFalse), XA_CARDINAL,
                   32, PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-  if (XSizeHints* hints = XAllocSizeHints()) {
-    hints->flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
-    hints->x = left;
-    hints->y = top;
-    hints->width = hints->min_width = hints->max_width = width;
-    hints->height = hints->min_height = hints->max_height = height;
-    hints->win_gravity = NorthWestGravity;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
-  }
+  xlib::SetPlacementHints(display, window, left, top, width, height, false);
   if (XWMHints* hints = XAllocWMHints()) {
     hints->flags = InputHint;
     hints->input = xlib::kTrue;

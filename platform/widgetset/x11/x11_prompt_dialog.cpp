@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rtl/exceptions.h"
+#include "rtl/x11/xlib_geometry.h"
 #include "widgetset/x11/x11_widgetset.h"
 
 namespace {
@@ -249,17 +250,7 @@ TModalResult TX11PromptDialog::Execute() {
   XChangeProperty(display, window_, atoms.NetWmState, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&state), 1);
   // A fixed size, centred on the screen, its outer corner where asked.
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints) {
-    hints->flags = USPosition | USSize | PMinSize | PMaxSize | PWinGravity;
-    hints->x = left;
-    hints->y = top;
-    hints->width = hints->min_width = hints->max_width = width_;
-    hints->height = hints->min_height = hints->max_height = height_;
-    hints->win_gravity = NorthWestGravity;
-    XSetWMNormalHints(display, window_, hints);
-    XFree(hints);
-  }
+  xlib::SetPlacementHints(display, window_, left, top, width_, height_, false);
   XMapRaised(display, window_);
   XFlush(display);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "rtl/exceptions.h"
+#include "rtl/x11/xlib_geometry.h"
 #include "widgetset/x11/x11_bitmap.h"
 #include "widgetset/x11/x11_widgetset.h"
 
@@ -58,25 +59,7 @@ void TX11Window::SetBounds(int left, int top, int clientWidth, int clientHeight)
       height == clientHeight_)
     return;
   Display* display = widgetSet_.XDisplay();
-  // Position and size marked as the user's own choice, with north-west gravity: the window
-  // manager puts the frame's outer top-left corner at (x, y) and keeps the client area at
-  // width x height.
-  XSizeHints* hints = XAllocSizeHints();
-  if (hints) {
-    hints->flags = USPosition | USSize | PWinGravity;
-    hints->x = left;
-    hints->y = top;
-    hints->width = width;
-    hints->height = height;
-    hints->win_gravity = NorthWestGravity;
-    if (!sizeable_) {
-      hints->flags |= PMinSize | PMaxSize;
-      hints->min_width = hints->max_width = width;
-      hints->min_height = hints->max_height = height;
-    }
-    XSetWMNormalHints(display, window_, hints);
-    XFree(hints);
-  }
+  xlib::SetPlacementHints(display, window_, left, top, width, height, sizeable_);
   XMoveResizeWindow(display, window_, left, top, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
   XFlush(display);
