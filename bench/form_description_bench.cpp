@@ -151,7 +151,7 @@ void ReportLargeBlocks() {
   // The blocks are told apart by their sizes, which the description fixes.
   const size_t description = DescriptionSize();
   auto what = [description](size_t size) {
-    if (size == description) return "description (joined value or loader's copy)";
+    if (size == description) return "description (the joined value)";
     if (size == description - 233) return "Bitmap value block";
     if (size == description - 251) return "XPM text kept by the bitmap";
     if (size == 1280u * 1024u * 4u) return "pixels";

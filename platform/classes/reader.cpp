@@ -442,10 +442,20 @@ void TReader::DefineBinaryProperty(std::string_view name, const std::function<vo
   if (propHandled_ || propName_.empty() || !read || !SameText(name, propName_)) return;
   propHandled_ = true;
   if (driver_.ReadValue() != TValueType::vaBinary) InvalidValue();
-  // The block is taken whole: sized once from its checked count and filled in one read, then
-  // released as soon as the class's reader returns.
+  // The block is taken whole, at its checked count, and released as soon as the class's
+  // reader returns. Over a stream in memory it is a read-only view of those bytes in place;
+  // otherwise it is filled in one read into a buffer sized once.
   const uint32_t count = driver_.ReadCount();
+  TStream& source = driver_.Stream();
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&source)) {
+    if (static_cast<int64_t>(count) > memory->Remaining()) throw EReadError("Read Error");
+    TCustomMemoryStream block;
+    block.SetPointer(memory->Memory() + memory->PositionBytes(), count);
+    memory->Seek(count, TSeekOrigin::soCurrent);
+    read(block);
+    return;
+  }
   TMemoryStream block;
-  block.LoadFromStream(driver_.Stream(), count);
+  block.LoadFromStream(source, count);
   read(block);
 }

@@ -14,26 +14,19 @@ void TStream::WriteBuffer(const void* buffer, size_t count) {
   if (Write(buffer, count) != count) throw EStreamError("Stream write error");
 }
 
-size_t TMemoryStream::Read(void* buffer, size_t count) {
+size_t TCustomMemoryStream::Read(void* buffer, size_t count) {
   if (position_ >= size_) return 0;
   const size_t n = count < size_ - position_ ? count : size_ - position_;
-  std::memcpy(buffer, data_.get() + position_, n);
+  if (n != 0) std::memcpy(buffer, data_ + position_, n);
   position_ += n;
   return n;
 }
 
-size_t TMemoryStream::Write(const void* buffer, size_t count) {
-  if (count == 0) return 0;
-  const size_t end = position_ + count;
-  if (end < position_) throw EOutOfMemory("Out of memory");
-  if (end > capacity_) Reserve(end > capacity_ * 2 ? end : capacity_ * 2);
-  std::memcpy(data_.get() + position_, buffer, count);
-  position_ = end;
-  if (end > size_) size_ = end;
-  return count;
+size_t TCustomMemoryStream::Write(const void*, size_t) {
+  throw EStreamError("Stream write error");
 }
 
-int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
+int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   int64_t base = 0;
   if (origin == TSeekOrigin::soCurrent) base = static_cast<int64_t>(position_);
   if (origin == TSeekOrigin::soEnd) base = static_cast<int64_t>(size_);
@@ -43,12 +36,36 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
   return target;
 }
 
+void TCustomMemoryStream::SetPointer(const void* data, size_t size) {
+  data_ = static_cast<const uint8_t*>(data);
+  size_ = size;
+  position_ = 0;
+}
+
+size_t TMemoryStream::Write(const void* buffer, size_t count) {
+  if (count == 0) return 0;
+  const size_t end = position_ + count;
+  if (end < position_) throw EOutOfMemory("Out of memory");
+  if (end > capacity_) Reserve(end > capacity_ * 2 ? end : capacity_ * 2);
+  std::memcpy(buffer_.get() + position_, buffer, count);
+  position_ = end;
+  if (end > size_) size_ = end;
+  return count;
+}
+
 void TMemoryStream::Reserve(size_t capacity) {
   if (capacity <= capacity_) return;
   auto fresh = std::make_unique_for_overwrite<uint8_t[]>(capacity);
-  if (size_ > 0) std::memcpy(fresh.get(), data_.get(), size_);
-  data_ = std::move(fresh);
+  if (size_ > 0) std::memcpy(fresh.get(), buffer_.get(), size_);
+  buffer_ = std::move(fresh);
+  data_ = buffer_.get();
   capacity_ = capacity;
+}
+
+void TMemoryStream::Clear() {
+  buffer_.reset();
+  data_ = nullptr;
+  capacity_ = size_ = position_ = 0;
 }
 
 void TMemoryStream::SetSize(size_t size) {
@@ -58,10 +75,9 @@ void TMemoryStream::SetSize(size_t size) {
 }
 
 void TMemoryStream::LoadFromBytes(std::string_view bytes) {
-  data_.reset();
-  capacity_ = size_ = position_ = 0;
+  Clear();
   SetSize(bytes.size());
-  if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(buffer_.get(), bytes.data(), bytes.size());
 }
 
 void TMemoryStream::LoadFromStream(TStream& source, size_t count) {
@@ -69,8 +85,7 @@ void TMemoryStream::LoadFromStream(TStream& source, size_t count) {
   // allocating anything.
   const int64_t remaining = source.Remaining();
   if (remaining < 0 || count > static_cast<uint64_t>(remaining)) throw EReadError("Read Error");
-  data_.reset();
-  capacity_ = size_ = position_ = 0;
+  Clear();
   SetSize(count);
-  source.ReadBuffer(data_.get(), count);
+  source.ReadBuffer(buffer_.get(), count);
 }

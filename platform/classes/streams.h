@@ -27,14 +27,34 @@ class TStream {
   void WriteBuffer(const void* buffer, size_t count);
 };
 
-// A stream over one contiguous, growable block of memory that it owns.
-class TMemoryStream : public TStream {
+// A read-only stream over one contiguous block of memory that it does not own (SetPointer);
+// the block must outlive the stream. Readers that find their source is such a stream take
+// its bytes in place instead of copying them.
+class TCustomMemoryStream : public TStream {
  public:
-  TMemoryStream() = default;
+  TCustomMemoryStream() = default;
   size_t Read(void* buffer, size_t count) override;
+  // Raises EStreamError: this stream only reads.
   size_t Write(const void* buffer, size_t count) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
   int64_t Size() override { return static_cast<int64_t>(size_); }
+
+  void SetPointer(const void* data, size_t size);
+  const uint8_t* Memory() const { return data_; }
+  std::string_view Bytes() const { return {reinterpret_cast<const char*>(data_), size_}; }
+  size_t PositionBytes() const { return position_; }
+
+ protected:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  size_t position_ = 0;
+};
+
+// A stream over one contiguous, growable block of memory that it owns.
+class TMemoryStream : public TCustomMemoryStream {
+ public:
+  TMemoryStream() = default;
+  size_t Write(const void* buffer, size_t count) override;
 
   // Sets the size, keeping the bytes up to the smaller size; new bytes are not cleared.
   void SetSize(size_t size);
@@ -43,18 +63,13 @@ class TMemoryStream : public TStream {
   // Fills the stream with exactly `count` bytes read from `source` in one allocation and one
   // read; raises "Read Error" when the source has fewer.
   void LoadFromStream(TStream& source, size_t count);
-  uint8_t* Memory() { return data_.get(); }
-  const uint8_t* Memory() const { return data_.get(); }
-  std::string_view Bytes() const {
-    return {reinterpret_cast<const char*>(data_.get()), size_};
-  }
-  size_t PositionBytes() const { return position_; }
+  uint8_t* Memory() { return buffer_.get(); }
+  const uint8_t* Memory() const { return buffer_.get(); }
 
  private:
   void Reserve(size_t capacity);
+  void Clear();
 
-  std::unique_ptr<uint8_t[]> data_;
-  size_t size_ = 0;
+  std::unique_ptr<uint8_t[]> buffer_;
   size_t capacity_ = 0;
-  size_t position_ = 0;
 };

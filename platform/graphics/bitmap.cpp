@@ -156,7 +156,7 @@ void TBitmap::ReadStream(TStream& stream, bool useSize, int64_t size) {
   // so each page of the buffer is written once.
   const size_t count = static_cast<size_t>(size);
   std::unique_ptr<char[]> bytes(new char[count == 0 ? 1 : count]);
-  if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream)) {
     if (count != 0) std::memcpy(bytes.get(), memory->Memory() + memory->PositionBytes(), count);
     memory->Seek(size, TSeekOrigin::soCurrent);
   } else {

@@ -64,10 +64,11 @@ bool InitComponent(TComponent* instance, const TClassInfo* cls, const TClassInfo
   const bool answer = InitComponent(instance, cls->Parent, stopClass);
   const TLResource* entry = LResources ? LResources->Find(cls->ClassName) : nullptr;
   if (!entry || entry->Value.empty()) return answer;
-  // The reader works on a copy, so the registered value stays as it is whatever happens; the
-  // reader goes first, then the copy, on every path.
-  TMemoryStream stream;
-  stream.LoadFromBytes(entry->Value);
+  // The reader only reads its stream, so a read-only stream over the registered value leaves
+  // the value as it is whatever happens, just as a copy would, without another full copy of
+  // the description. The reader goes first, then the stream, on every path.
+  TCustomMemoryStream stream;
+  stream.SetPointer(entry->Value.data(), entry->Value.size());
   TReader reader(stream);
   reader.ReadRootComponent(instance);
   return true;
