@@ -22,12 +22,23 @@ constexpr uint32_t kTransparent = 0x00000000u;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each byte as a hexadecimal digit, or -1. A table, because the digits and
+// letters of colour values alternate without pattern and the branches of range tests then
+// mispredict on nearly every byte.
+struct THexDigits {
+  int8_t Value[256];
+  constexpr THexDigits() : Value() {
+    for (int c = 0; c < 256; ++c) {
+      Value[c] = -1;
+      if (c >= '0' && c <= '9') Value[c] = static_cast<int8_t>(c - '0');
+      if (c >= 'a' && c <= 'f') Value[c] = static_cast<int8_t>(c - 'a' + 10);
+      if (c >= 'A' && c <= 'F') Value[c] = static_cast<int8_t>(c - 'A' + 10);
+    }
+  }
+};
+constexpr THexDigits kHexDigits;
+
+int HexValue(char c) { return kHexDigits.Value[static_cast<unsigned char>(c)]; }
 
 // One string of the text: the bytes between its quotation marks, as offsets into the text.
 struct TStringSpan {
@@ -64,25 +75,18 @@ class TParser {
   // Finds the next string from the current position, passing over comments and everything
   // else outside strings.
   TStringSpan NextString() {
+    const size_t begin = StringStart();
+    return FinishString(begin, begin);
+  }
+
+  // Passes over everything up to the next string's opening quotation mark and answers the
+  // offset of the string's first byte; the string is then finished with FinishString.
+  size_t StringStart() {
     const size_t n = text_.size();
     const char* base = text_.data();
     while (pos_ < n) {
       const char c = base[pos_];
-      if (c == '"') {
-        const size_t begin = pos_ + 1;
-        size_t from = begin;
-        for (;;) {
-          const void* q = from < n ? std::memchr(base + from, '"', n - from) : nullptr;
-          if (q == nullptr) FailAtEnd();
-          const size_t end = static_cast<size_t>(static_cast<const char*>(q) - base);
-          if (end > begin && base[end - 1] == '\\') {
-            from = end + 1;
-            continue;
-          }
-          pos_ = end + 1;
-          return {begin, end};
-        }
-      }
+      if (c == '"') return pos_ + 1;
       if (c == '/') {
         if (pos_ + 1 < n && base[pos_ + 1] == '*') {
           const size_t close = text_.find("*/", pos_ + 2);
@@ -96,6 +100,24 @@ class TParser {
       ++pos_;
     }
     FailAtEnd();
+  }
+
+  // Finds the closing quotation mark of the string that starts at `begin`, searching from
+  // `from`; the caller knows that no quotation mark stands in [begin, from).
+  TStringSpan FinishString(size_t begin, size_t from) {
+    const size_t n = text_.size();
+    const char* base = text_.data();
+    for (;;) {
+      const void* q = from < n ? std::memchr(base + from, '"', n - from) : nullptr;
+      if (q == nullptr) FailAtEnd();
+      const size_t end = static_cast<size_t>(static_cast<const char*>(q) - base);
+      if (end > begin && base[end - 1] == '\\') {
+        from = end + 1;
+        continue;
+      }
+      pos_ = end + 1;
+      return {begin, end};
+    }
   }
 
   size_t SkipSpace(size_t p, size_t end) const {
@@ -145,6 +167,13 @@ uint32_t ParseColor(const TParser& parser, size_t p, size_t end) {
     const size_t digits = q - first;
     if (digits != 3 && digits != 6 && digits != 9 && digits != 12)
       parser.Fail("hexnumber expected", first);
+    // Six digits, the common form, are two per channel and simply concatenate.
+    if (digits == 6) {
+      uint32_t rgb = 0;
+      for (size_t i = 0; i < 6; ++i)
+        rgb = (rgb << 4) | static_cast<uint32_t>(HexValue(text[first + i]));
+      return 0xFF000000u | rgb;
+    }
     const size_t perChannel = digits / 3;
     uint32_t rgb = 0;
     for (size_t channel = 0; channel < 3; ++channel) {
@@ -200,6 +229,7 @@ class TCodeTable {
         case 2:
           return DecodeDirect<2>(s, out, width);
         case 3:
+          if (combined_) return DecodeDirect<kCombinedCpp>(s, out, width);
           return pairs_.empty() ? DecodeDirect<3>(s, out, width) : DecodeDirect<0>(s, out, width);
         default:
           return DecodeDirect<4>(s, out, width);
@@ -217,6 +247,7 @@ class TCodeTable {
   static constexpr size_t kMaxDirectCpp = 4;
   static constexpr size_t kPairTableColors = 4096;
   static constexpr size_t kPairedCpp = 0;
+  static constexpr size_t kCombinedCpp = 5;
 
   bool BuildDirect(const std::vector<size_t>& codes, const std::vector<uint32_t>& colors) {
     if (cpp_ > kMaxDirectCpp) return false;
@@ -239,6 +270,38 @@ class TCodeTable {
       uint32_t rank = 0;
       for (int c = 0; c < 256; ++c) offsets_[p][c] = used[p][c] ? stride * rank++ : size;
       stride *= std::max<uint32_t>(count[p], 1);
+    }
+    // With many colours of three characters whose first two make few pairs, one table holds
+    // a row of 256 entries per pair, indexed by the third byte itself: a pixel then costs
+    // one lookup of its pair and one of its colour. The rows stay within the same multiple
+    // of the colour count as the direct table, and row 0, where every unused pair points,
+    // is all invalid.
+    if (cpp_ == 3 && codes.size() >= kPairTableColors) {
+      const uint64_t rows = uint64_t{std::max<uint32_t>(count[0], 1)} * count[1] + 1;
+      if (count[2] != 0 && rows * 256 <= 65536 && rows * 256 <= limit) {
+        const uint32_t third = std::max<uint32_t>(count[2], 1);
+        // Only the pairs of used characters are set; the walk over them alone keeps the
+        // 65,536 entries from costing more than one clearing pass.
+        pairs_.assign(65536, 0);
+        unsigned char firsts[256];
+        size_t firstCount = 0;
+        for (int c = 0; c < 256; ++c)
+          if (used[0][c]) firsts[firstCount++] = static_cast<unsigned char>(c);
+        for (uint32_t second = 0; second < 256; ++second) {
+          if (!used[1][second]) continue;
+          for (size_t f = 0; f < firstCount; ++f) {
+            const uint32_t sum = offsets_[0][firsts[f]] + offsets_[1][second];
+            pairs_[firsts[f] | (second << 8)] = static_cast<uint16_t>((sum / third + 1) * 256);
+          }
+        }
+        direct_.assign(static_cast<size_t>(rows) * 256, kInvalidColor);
+        for (size_t i = 0; i < codes.size(); ++i) {
+          const auto* c = reinterpret_cast<const unsigned char*>(text_.data() + codes[i]);
+          direct_[pairs_[c[0] | (c[1] << 8)] + c[2]] = colors[i];  // a later line wins
+        }
+        combined_ = true;
+        return true;
+      }
     }
     // An unused character adds `size`, so every index that one makes lies in
     // [size, cpp * size]: those entries are all invalid, and no index needs clamping.
@@ -265,7 +328,7 @@ class TCodeTable {
   // characters whose first two are looked up together.
   template <size_t kCpp>
   size_t DecodeDirect(const char* s, uint32_t* out, size_t width) const {
-    constexpr size_t kStep = kCpp == kPairedCpp ? 3 : kCpp;
+    constexpr size_t kStep = (kCpp == kPairedCpp || kCpp == kCombinedCpp) ? 3 : kCpp;
     const auto* bytes = reinterpret_cast<const unsigned char*>(s);
     const uint32_t* table = direct_.data();
     if (out == nullptr) {
@@ -308,12 +371,14 @@ class TCodeTable {
 
   template <size_t kCpp>
   uint32_t Index(const unsigned char* c) const {
-    if constexpr (kCpp == 3 || kCpp == kPairedCpp) {
+    if constexpr (kCpp == 3 || kCpp == kPairedCpp || kCpp == kCombinedCpp) {
       // One load for the three characters: the byte after a code is always inside the text,
       // since every pixel string ends with its closing quotation mark.
       uint32_t v;
       std::memcpy(&v, c, sizeof v);
-      if constexpr (kCpp == kPairedCpp)
+      if constexpr (kCpp == kCombinedCpp)
+        return pairs_[v & 0xFFFF] + ((v >> 16) & 0xFF);
+      else if constexpr (kCpp == kPairedCpp)
         return pairs_[v & 0xFFFF] + offsets_[2][(v >> 16) & 0xFF];
       else
         return offsets_[0][v & 0xFF] + offsets_[1][(v >> 8) & 0xFF] + offsets_[2][(v >> 16) & 0xFF];
@@ -372,6 +437,8 @@ class TCodeTable {
   uint32_t offsets_[kMaxDirectCpp][256] = {};
   std::vector<uint32_t> direct_;
   std::vector<uint16_t> pairs_;
+  // True when direct_ holds a row of 256 entries per pair and pairs_ the rows' offsets.
+  bool combined_ = false;
   // Hash table: slots hold indices into the distinct codes and their colours.
   size_t mask_ = 0;
   std::vector<int32_t> slots_;
@@ -444,10 +511,25 @@ void TReaderXPM::Read(std::string_view text, TBitmapImage& image) {
 
   const size_t w =
       static_cast<size_t>(std::min<uint64_t>(width, std::numeric_limits<size_t>::max()));
+  // When no code holds a quotation mark, a row whose codes all decode has none among them,
+  // so its string runs at least the row's length and its end is searched for only after
+  // it: the row is then read once. Any fault sends the row down the full path below, which
+  // finds the same string and raises the same message.
+  bool quoteFree = true;
+  for (size_t code : codes)
+    if (std::memchr(text.data() + code, '"', static_cast<size_t>(cpp)) != nullptr)
+      quoteFree = false;
   for (uint64_t y = 0; y < height; ++y) {
-    const TStringSpan s = parser.NextString();
-    if (s.Length() < lineLength) parser.Fail("line too short", s.Begin);
+    const size_t begin = parser.StringStart();
     uint32_t* row = pixels ? pixels.get() + static_cast<size_t>(y) * w : nullptr;
+    // The byte after the row must lie in the text, since the decoding may load it.
+    if (row != nullptr && quoteFree && lineLength < text.size() - begin &&
+        table.DecodeRow(text.data() + begin, row, w) == w) {
+      parser.FinishString(begin, begin + static_cast<size_t>(lineLength));
+      continue;
+    }
+    const TStringSpan s = parser.FinishString(begin, begin);
+    if (s.Length() < lineLength) parser.Fail("line too short", s.Begin);
     const size_t bad = table.DecodeRow(text.data() + s.Begin, row, w);
     if (bad != w) parser.Fail("invalid color", s.Begin + bad * static_cast<size_t>(cpp));
   }
