@@ -45,23 +45,7 @@ resize_to 1400 1100
 check_eq "client size after enlarging" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
 check_pixels "enlarged to 1400x1100" "$PATTERN" 300 200
-# Windows keeps a captioned window at least as wide as its caption's buttons, so a shrink asks
-# for less than it gets in width; the height goes down to what was asked (Wine keeps one row
-# for a height of 0).
-for size in "3 3" "200 0"; do
-  set -- $size
-  resize_to "$1" "$2"
-  IFS=x read -r got_w got_h <<<"$(rect_size "$(field "$LINE" client)")"
-  if [ "$got_h" -le $(($2 + 1)) ] && [ "$got_w" -le 200 ]; then
-    pass "shrunk to ${got_w}x$got_h for ${1}x$2"
-  else
-    fail "shrinking to ${1}x$2 gave ${got_w}x$got_h"
-  fi
-  check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
-  if [ "$got_h" -gt 0 ]; then
-    check_pixels "shrunk to ${got_w}x$got_h" "$PATTERN" 300 200
-  fi
-done
+check_shrinking "$PATTERN" 300 200
 resize_to 470 300
 check_eq "client size back" "$(rect_size "$(field "$LINE" client)")" 470x300
 check_eq "probe still running after resizing" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes

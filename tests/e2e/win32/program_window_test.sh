@@ -67,20 +67,7 @@ check_eq "right strip in the button face" \
 check_eq "bottom strip in the button face" \
   "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 0 1024 1400 1100 "$BTNFACE")" 0
 
-for size in "3 3" "200 0"; do
-  set -- $size
-  resize_to "$1" "$2"
-  IFS=x read -r got_w got_h <<<"$(rect_size "$(field "$LINE" client)")"
-  if [ "$got_h" -le $(($2 + 1)) ] && [ "$got_w" -le 200 ]; then
-    pass "shrunk to ${got_w}x$got_h for ${1}x$2"
-  else
-    fail "shrinking to ${1}x$2 gave ${got_w}x$got_h"
-  fi
-  check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
-  if [ "$got_h" -gt 0 ]; then
-    check_pixels "shrunk to ${got_w}x$got_h" "$picture" "$pw" "$ph"
-  fi
-done
+check_shrinking "$picture" "$pw" "$ph"
 check_eq "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
 resize_to 470 300
 normal=$(field "$(main_line)" window)

@@ -193,6 +193,28 @@ resize_to() {
   done
 }
 
+# Shrinks the main window's client area to 3x3 and to 200x0. Windows keeps a captioned window
+# at least as wide as its caption's buttons and Wine keeps one row for a height of 0, so the
+# size got may be a little larger than asked; at each size no scroll bar shows and what is left
+# of the client area shows the expected image (EXPECTED.rgba, WIDTH x HEIGHT) from its corner.
+check_shrinking() {
+  local expected=$1 width=$2 height=$3 size got_w got_h
+  for size in "3 3" "200 0"; do
+    set -- $size
+    resize_to "$1" "$2"
+    IFS=x read -r got_w got_h <<<"$(rect_size "$(field "$LINE" client)")"
+    if [ "$got_h" -le $(($2 + 1)) ] && [ "$got_w" -le 200 ]; then
+      pass "shrunk to ${got_w}x$got_h for ${1}x$2"
+    else
+      fail "shrinking to ${1}x$2 gave ${got_w}x$got_h"
+    fi
+    check_bits "no scroll bar at ${1}x$2" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
+    if [ "$got_h" -gt 0 ]; then
+      check_pixels "shrunk to ${got_w}x$got_h" "$expected" "$width" "$height"
+    fi
+  done
+}
+
 main_line() { driver windows --hwnd "$MAIN_HWND" | tr -d '\r'; }
 app_line() { driver windows --hwnd "$APP_HWND" | tr -d '\r'; }
 
