@@ -13,6 +13,17 @@ inline bool SameText(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Orders two names with only the ASCII letters folded: negative, zero or positive.
+inline int CompareText(std::string_view a, std::string_view b) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto cb = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 inline std::string UpperCase(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);

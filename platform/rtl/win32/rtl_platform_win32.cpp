@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "rtl/platform.h"
+#include "rtl/strings.h"
 #include "rtl/system.h"
 #include "rtl/win32/win32_api.h"
 
@@ -143,14 +144,7 @@ int CompareResourceNames(std::string_view a, std::string_view b) {
     if (result != 0) return result - CSTR_EQUAL;
   }
   // The locale comparison failed: fall back to ASCII case folding.
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    const int ca = fold(static_cast<unsigned char>(a[i]));
-    const int cb = fold(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return CompareText(a, b);
 }
 
 namespace {

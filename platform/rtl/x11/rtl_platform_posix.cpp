@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "rtl/platform.h"
+#include "rtl/strings.h"
 #include "rtl/system.h"
 
 namespace rtl_platform {
@@ -79,14 +80,7 @@ size_t Backtrace(uintptr_t* frames, size_t max) {
 }
 
 int CompareResourceNames(std::string_view a, std::string_view b) {
-  const size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
-    auto fold = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
-    const int ca = fold(static_cast<unsigned char>(a[i]));
-    const int cb = fold(static_cast<unsigned char>(b[i]));
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return CompareText(a, b);
 }
 
 intptr_t OpenLogFile(const std::string& path) {
