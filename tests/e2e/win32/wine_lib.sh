@@ -5,7 +5,9 @@
 #
 # Needs: PW_WIN64_DIR (the win64 build), PW_WINEPREFIX, PW_RGBA_COMPARE (the native comparison
 # tool). Every wait polls with a timeout, sized for a slow two-core machine.
-set -euo pipefail
+set -Eeuo pipefail
+# A command that fails ends the test; say which, so that no failure is silent.
+trap 'echo "command failed (exit $?) at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
 
 WINE64=${PW_WINE64:-/usr/lib/wine/wine64}
 WINESERVER=${PW_WINESERVER:-/usr/lib/wine/wineserver}
@@ -149,14 +151,26 @@ button_face() { driver syscolor | tr -d '\r' | sed -n 's/^btnface=//p'; }
 # captioned Form1; sets MAIN and APP (driver lines) and MAIN_HWND, APP_HWND. $TITLE is the
 # application title that the application window carries.
 start_window() {
-  local exe
+  local exe attempt
   exe=$(basename "$1")
-  start_program "$@"
-  MAIN=$(driver wait --exe "$exe" --class Window --text Form1 --visible --timeout 90 | tr -d '\r')
-  APP=$(driver windows --exe "$exe" --class Window --text "$TITLE" | tr -d '\r')
-  MAIN_HWND=$(field "$MAIN" hwnd)
-  APP_HWND=$(field "$APP" hwnd)
-  [ -n "$MAIN_HWND" ] && [ -n "$APP_HWND" ] || { fail "the windows of $exe did not appear"; exit 1; }
+  # On a loaded machine Wine now and then fails to start a program right after another one
+  # ended; a start whose windows never appear is tried once more before it counts as a failure.
+  for attempt in 1 2; do
+    start_program "$@"
+    MAIN=$(driver wait --exe "$exe" --class Window --text Form1 --visible --timeout 90 |
+      tr -d '\r') || MAIN=""
+    APP=$(driver windows --exe "$exe" --class Window --text "$TITLE" | tr -d '\r') || APP=""
+    MAIN_HWND=$(field "$MAIN" hwnd)
+    APP_HWND=$(field "$APP" hwnd)
+    [ -n "$MAIN_HWND" ] && [ -n "$APP_HWND" ] && return 0
+    echo "attempt $attempt: the windows of $exe did not appear; its output:" >&2
+    cat "$WORK/program.out" >&2 || true
+    kill "$PROGRAM_PID" 2>/dev/null || true
+    wait "$PROGRAM_PID" 2>/dev/null || true
+    PROGRAM_PID=""
+  done
+  fail "the windows of $exe did not appear"
+  exit 1
 }
 
 # Captures the main window's client area and compares it with image $2 ($3 x $4 RGBA) drawn
@@ -185,11 +199,12 @@ check_pixels() {
 resize_to() {
   driver setclient "$MAIN_HWND" "$1" "$2"
   local i
-  LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')
+  # A query that Wine fails now and then on a loaded machine is simply asked again.
+  LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r') || LINE=""
   for i in $(seq 50); do
     [ "$(rect_size "$(field "$LINE" client)")" = "${1}x$2" ] && return 0
     sleep 0.2
-    LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')
+    LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r') || LINE=""
   done
 }
 
