@@ -6,6 +6,7 @@
 # Needs: PW_WIN64_DIR (the win64 build), PW_WINEPREFIX, PW_RGBA_COMPARE (the native comparison
 # tool). Every wait polls with a timeout, sized for a slow two-core machine.
 set -Eeuo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../desktop.sh"
 # A command that fails ends the test; say which, so that no failure is silent.
 trap 'echo "command failed (exit $?) at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
 
@@ -33,39 +34,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts Xvfb on a free display, big enough for a 1400 x 1100 client area
-# with its frame, and a window manager on it: without one, Wine can change a window's Win32
-# state (maximised, say) but leaves its X window as it was, so the screen would not show it.
+# Starts a desktop (Xvfb and openbox) big enough for a 1400 x 1100 client area with its frame.
+# The window manager is needed: without one, Wine can change a window's Win32 state (maximised,
+# say) but leaves its X window as it was, so the screen would not show it.
 start_display() {
-  start_xvfb
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
-  local i
-  for i in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-    sleep 0.1
-  done
-  echo "the window manager did not start" >&2
-  exit 1
-}
-
-start_xvfb() {
-  # Xvfb picks a free display itself and writes its number to the file descriptor, so tests
-  # that run beside these (the X11 ones) never race for the same display.
-  local fdfile="$WORK/display" i
-  Xvfb -displayfd 3 -screen 0 1920x1440x24 -nolisten tcp 3>"$fdfile" 2>"$WORK/xvfb.log" &
-  XVFB_PID=$!
-  for i in $(seq 300); do
-    if [ -s "$fdfile" ]; then
-      export DISPLAY=":$(head -n 1 "$fdfile")"
-      return 0
-    fi
-    kill -0 "$XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "no X display could be started" >&2
-  cat "$WORK/xvfb.log" >&2
-  exit 1
+  desktop_start "$WORK" 1920x1440x24 || exit 1
+  XVFB_PID=$DESKTOP_XVFB_PID
+  WM_PID=$DESKTOP_WM_PID
 }
 
 driver() { "$WINE64" "$DRIVER" "$@"; }

@@ -6,6 +6,7 @@
 # makes the tests slower. PW_E2E_TIMEOUT (seconds, default 30) is each wait's deadline.
 
 set -u
+. "$(dirname "${BASH_SOURCE[0]}")/../desktop.sh"
 PW_E2E_TIMEOUT=${PW_E2E_TIMEOUT:-30}
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pw-e2e.XXXXXX")
 E2E_PIDS=()
@@ -49,55 +50,13 @@ finish() {
   [ "$E2E_FAILURES" -eq 0 ]
 }
 
-# Starts Xvfb and openbox, exports DISPLAY, and waits until the window manager has taken the
-# screen. The screen (2560 x 1600) has room for a 1400 x 1100 client area at the stored place,
-# so that the window manager need not move a window to keep it on the screen. Its depth is $1
-# (24 bits when not given). A second call starts a second desktop and moves DISPLAY to it.
+# Starts a desktop (Xvfb and openbox) and exports DISPLAY. The screen (2560 x 1600) has room
+# for a 1400 x 1100 client area at the stored place, so that the window manager need not move a
+# window to keep it on the screen. Its depth is $1 (24 bits when not given). A second call
+# starts a second desktop and moves DISPLAY to it.
 start_desktop() {
-  local fdfile="$E2E_TMP/display-${1:-24}-$RANDOM"
-  : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 "2560x1600x${1:-24}" -nolisten tcp 3>"$fdfile" \
-    2>"$E2E_TMP/xvfb.log" &
-  E2E_PIDS+=($!)
-  if ! WAIT_TIMEOUT=60 wait_for test -s "$fdfile"; then
-    echo "Xvfb did not start:"
-    cat "$E2E_TMP/xvfb.log"
-    exit 1
-  fi
-  export DISPLAY=":$(head -n1 "$fdfile")"
-  openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
-  E2E_PIDS+=($!)
-  if ! WAIT_TIMEOUT=60 wait_for wm_running; then
-    echo "openbox did not start:"
-    cat "$E2E_TMP/openbox.log"
-    exit 1
-  fi
-  # openbox announces itself before it is through its start: a window mapped in between is
-  # left unmanaged and never shown. A throw-away window that it manages shows that it is ready;
-  # one that it missed is replaced by another after a few seconds.
-  local deadline=$((SECONDS + 60)) canary
-  while :; do
-    xmessage -name pw-e2e-canary -title pw-e2e-canary ready >/dev/null 2>&1 &
-    canary=$!
-    WAIT_TIMEOUT=5 wait_for canary_managed && break
-    kill "$canary" 2>/dev/null
-    wait "$canary" 2>/dev/null
-    if ((SECONDS >= deadline)); then
-      echo "openbox manages no window:"
-      cat "$E2E_TMP/openbox.log"
-      exit 1
-    fi
-  done
-  kill "$canary" 2>/dev/null
-  wait "$canary" 2>/dev/null
-}
-
-canary_managed() {
-  local id
-  for id in $(xdotool search --name '^pw-e2e-canary$' 2>/dev/null); do
-    [ -n "$(wm_state "$id")" ] && return 0
-  done
-  return 1
+  desktop_start "$E2E_TMP" "2560x1600x${1:-24}" || exit 1
+  E2E_PIDS+=("$DESKTOP_WM_PID" "$DESKTOP_XVFB_PID")
 }
 
 # Opens the window manager's menu for window $1 (Alt+Space, the system menu) and picks the
@@ -112,7 +71,6 @@ wm_menu_pick() {
 wm_visible_windows() { xdotool search --maxdepth 1 --onlyvisible --name '' 2>/dev/null; }
 wm_windows_above() { [ "$(wm_visible_windows | wc -l)" -gt "$1" ]; }
 
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 
 # The window of process PID whose WM_NAME is exactly NAME and that the window manager has
 # taken (shown or iconic); windows that are never mapped, like the group leader, do not count.
