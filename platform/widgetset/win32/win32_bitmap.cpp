@@ -6,24 +6,6 @@
 
 #include "graphics/bitmap.h"
 
-namespace {
-
-// A 32-bit top-down device-independent bitmap: rows top first, each pixel 0x00RRGGBB in
-// memory order B, G, R, X. That is exactly the image record's 0xAARRGGBB layout, so the pixels
-// need no conversion, only a copy.
-BITMAPINFO TopDownInfo(int width, int height) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  return info;
-}
-
-}  // namespace
-
 TWin32Bitmap* TWin32Bitmap::Of(TBitmapImage& image) {
   if (image.NativeHandle()) return reinterpret_cast<TWin32Bitmap*>(image.NativeHandle());
   const int width = image.Width();

@@ -28,4 +28,18 @@ class TWin32Bitmap {
   // Draws `image` with its top-left at (x, y) in `dc`'s coordinates, limited to `visible`
   // (device coordinates); `memoryDC` is a memory device context the caller keeps for the paint.
   static void Draw(HDC dc, HDC memoryDC, int x, int y, TBitmapImage& image, const RECT& visible);
+
+  // A 32-bit top-down device-independent bitmap: rows top first, each pixel 0x00RRGGBB in
+  // memory order B, G, R, X. That is exactly the image record's 0xAARRGGBB layout, so the
+  // pixels need no conversion, only a copy.
+  static BITMAPINFO TopDownInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+  }
 };

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "rtl/win32/win32_api.h"
+#include "widgetset/win32/win32_bitmap.h"
 // The process list needs the types that the wrapper brings in first.
 #include <tlhelp32.h>
 
@@ -330,13 +331,7 @@ int CommandCapture(HWND window, const char* path) {
   }
   HDC screen = GetDC(nullptr);
   HDC memory = CreateCompatibleDC(screen);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  const BITMAPINFO info = TWin32Bitmap::TopDownInfo(width, height);
   void* bits = nullptr;
   HBITMAP section = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (!section || !bits) return 1;
