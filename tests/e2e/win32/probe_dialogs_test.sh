@@ -17,16 +17,16 @@ start_prompt() {
 }
 
 start_prompt
-check_eq "dialog caption" "$(field "$DIALOG" text)" ws_probe
+check_got "dialog caption" "$(field "$DIALOG" text)" ws_probe
 children=$(driver children "$DIALOG_HWND" | tr -d '\r')
-check_eq "dialog buttons" \
+check_got "dialog buttons" \
   "$(printf '%s\n' "$children" | grep class=Button | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
-check_eq "dialog text with its carriage returns" \
+check_got "dialog text with its carriage returns" \
   "$(printf '%s\n' "$children" | grep class=Static | sed -n 's/.* text=//p')" \
   'Something failed.\r\rPress Ok to go on.\rPress Cancel to stop.'
 # BS_DEFPUSHBUTTON is 1 in the low bits of a button's style.
 ok_style=$(field "$(printf '%s\n' "$children" | grep ' text=OK$')" style)
-check_eq "OK is the default button" "$((ok_style & 0xF))" 1
+check_got "OK is the default button" "$((ok_style & 0xF))" 1
 # The error icon is drawn in the dialog's top-left corner; the rest of the margin is plain.
 size=$(driver capture "$DIALOG_HWND" "$(winepath_of "$WORK/dialog.rgba")" | tr -d '\r')
 w=$(field "$size" width)
@@ -34,7 +34,7 @@ h=$(field "$size" height)
 icon=$("$PW_RGBA_COMPARE" differs "$WORK/dialog.rgba" "$w" "$h" 12 12 44 44 "$btnface")
 margin=$("$PW_RGBA_COMPARE" differs "$WORK/dialog.rgba" "$w" "$h" 0 0 "$w" 10 "$btnface")
 if [ "$icon" -gt 200 ]; then pass "icon drawn ($icon pixels)"; else fail "no icon drawn ($icon pixels)"; fi
-check_eq "top margin plain" "$margin" 0
+check_got "top margin plain" "$margin" 0
 # Text drawn right of the icon, in at least three lines (the CR line breaks).
 rows=0
 for y in $(seq 12 2 80); do
@@ -44,21 +44,21 @@ done
 if [ "$rows" -ge 6 ]; then pass "text drawn in several lines ($rows rows)"; else fail "text rows: $rows"; fi
 driver post "$DIALOG_HWND" return
 wait_exit 60
-check_eq "Return answers OK (exit code 1)" "$EXIT_CODE" 1
+check_got "Return answers OK (exit code 1)" "$EXIT_CODE" 1
 
 for answer in "escape 2 Escape answers Cancel" "close 2 closing answers Cancel"; do
   set -- $answer
   start_prompt
   driver post "$DIALOG_HWND" "$1"
   wait_exit 60
-  check_eq "$3 $4 $5 (exit code $2)" "$EXIT_CODE" "$2"
+  check_got "$3 $4 $5 (exit code $2)" "$EXIT_CODE" "$2"
 done
 for answer in "OK 1" "Cancel 2"; do
   set -- $answer
   start_prompt
   driver click "$DIALOG_HWND" "$1"
   wait_exit 60
-  check_eq "the $1 button (exit code $2)" "$EXIT_CODE" "$2"
+  check_got "the $1 button (exit code $2)" "$EXIT_CODE" "$2"
 done
 
 # A processor fault is not resumed: the run-time error report in the "Error" box, then the
@@ -77,7 +77,7 @@ for fault in "--fault 216" "--divide 200"; do
   check_report "$1" "$2" "$report"
   # The box has only OK and no icon: no static control holds an icon (SS_ICON = 3).
   buttons=$(driver children "$box_hwnd" | tr -d '\r' | grep 'class=Button' | sed -n 's/.* text=//p' | tr '\n' '|')
-  check_eq "$1: Error box buttons" "$buttons" "OK|"
+  check_got "$1: Error box buttons" "$buttons" "OK|"
   # No icon: Wine keeps an icon control in every box, which must hold none (SS_ICON = 3).
   icons=""
   while read -r child; do
@@ -91,7 +91,7 @@ for fault in "--fault 216" "--divide 200"; do
   esac
   driver post "$box_hwnd" ok
   wait_exit 60
-  check_eq "$1: exit code" "$EXIT_CODE" "$2"
+  check_got "$1: exit code" "$EXIT_CODE" "$2"
 done
 
 finish

@@ -16,31 +16,31 @@ start_program "$PROBE" "--rtl-checks=$(winepath_of "$WORK/rtl.txt")" \
   "--log-dir=$(winepath_of "$logdir")"
 wait_exit 90
 PROGRAM_ENV=()
-check_eq "probe exit code" "$EXIT_CODE" 0
+check_got "probe exit code" "$EXIT_CODE" 0
 get() { tr -d '\r' <"$WORK/rtl.txt" | sed -n "s/^$1=//p"; }
-check_eq "names equal without regard to case" "$(get compare_case)" 0
-check_eq "FORMDATA before FORMDATB" "$(get compare_less)" -1
-check_eq "a prefix sorts first" "$(get compare_prefix)" -1
-check_eq "a zero byte inside a name is compared" "$(get compare_inner_zero)" -1
-check_eq "empty names equal" "$(get compare_empty)" 0
+check_got "names equal without regard to case" "$(get compare_case)" 0
+check_got "FORMDATA before FORMDATB" "$(get compare_less)" -1
+check_got "a prefix sorts first" "$(get compare_prefix)" -1
+check_got "a zero byte inside a name is compared" "$(get compare_inner_zero)" -1
+check_got "empty names equal" "$(get compare_empty)" 0
 case "$(get exe)" in
   *\\ws_probe.exe) pass "executable path $(get exe)" ;;
   *) fail "executable path '$(get exe)'" ;;
 esac
-check_eq "unset variable" "$(get env_unset)" 0
-check_eq "set variable" "$(get env_set)" "1:two words"
-check_eq "stack walk finds frames" "$(get backtrace)" 1
-check_eq "stack walk into no room" "$(get backtrace_zero)" 0
-check_eq "log in a missing directory refused" "$(get log_missing_dir)" -1
-check_eq "log naming a directory refused" "$(get log_directory)" -1
+check_got "unset variable" "$(get env_unset)" 0
+check_got "set variable" "$(get env_set)" "1:two words"
+check_got "stack walk finds frames" "$(get backtrace)" 1
+check_got "stack walk into no room" "$(get backtrace_zero)" 0
+check_got "log in a missing directory refused" "$(get log_missing_dir)" -1
+check_got "log naming a directory refused" "$(get log_directory)" -1
 for device in NUL nul.txt CON COM1 lpt2.log '\\.\pipe\probe'; do
-  check_eq "log naming device $device refused" \
+  check_got "log naming device $device refused" \
     "$(tr -d '\r' <"$WORK/rtl.txt" | grep -F "log_device $device=" | sed 's/.*=//')" -1
 done
-check_eq "log opened twice" "$(get log_open | tr '\n' ' ')" "1 1 "
-check_eq "log appended to what was there" "$(tr -d '\r' <"$logdir/probe.log" | tr '\n' '|')" \
+check_got "log opened twice" "$(get log_open | tr '\n' ' ')" "1 1 "
+check_got "log appended to what was there" "$(tr -d '\r' <"$logdir/probe.log" | tr '\n' '|')" \
   "earlier|first|second|"
-check_eq "console output and error reach the standard handles" \
+check_got "console output and error reach the standard handles" \
   "$(grep -c -e '^console output' -e '^console error' "$WORK/program.out")" 2
 
 PROGRAM="$PW_WIN64_DIR/app/picture-window.exe"
@@ -50,22 +50,22 @@ if [ -f "$PROGRAM" ]; then
   start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/switch.log")"
   driver post "$MAIN_HWND" close
   wait_exit 60
-  check_eq "with --debug-log: exit code" "$EXIT_CODE" 0
-  check_eq "--debug-log file created" "$([ -f "$logdir/switch.log" ] && echo yes)" yes
+  check_got "with --debug-log: exit code" "$EXIT_CODE" 0
+  check_got "--debug-log file created" "$([ -f "$logdir/switch.log" ] && echo yes)" yes
   # Failing that, the variable named after the executable.
   PROGRAM_ENV=("picture-window_debuglog=$(winepath_of "$logdir/env.log")")
   start_window "$PROGRAM"
   PROGRAM_ENV=()
   driver post "$MAIN_HWND" close
   wait_exit 60
-  check_eq "with the environment variable: exit code" "$EXIT_CODE" 0
-  check_eq "environment-named log file created" "$([ -f "$logdir/env.log" ] && echo yes)" yes
+  check_got "with the environment variable: exit code" "$EXIT_CODE" 0
+  check_got "environment-named log file created" "$([ -f "$logdir/env.log" ] && echo yes)" yes
   # A log in a directory that does not exist is ignored: the program runs as usual.
   start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/missing/x.log")"
   driver post "$MAIN_HWND" close
   wait_exit 60
-  check_eq "log in a missing directory: exit code" "$EXIT_CODE" 0
-  check_eq "nothing made for the missing directory" "$([ -e "$logdir/missing" ] && echo made || echo none)" none
+  check_got "log in a missing directory: exit code" "$EXIT_CODE" 0
+  check_got "nothing made for the missing directory" "$([ -e "$logdir/missing" ] && echo made || echo none)" none
 else
   echo "($PROGRAM not built: its log checks are left out)"
 fi

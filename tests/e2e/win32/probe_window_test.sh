@@ -19,15 +19,15 @@ start_probe "--pattern=$(winepath_of "$WORK/pattern.rgba")" "--report=$(winepath
 # no owner, titled with the program's title; visible once the main window shows.
 check_bits "application window style" "$(field "$APP" style)" \
   $((WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) $((WS_VISIBLE))
-check_eq "application window shown with the main window" "$(field "$APP" visible)" 1
-check_eq "application window owner" "$(field "$APP" owner)" 0x0
-check_eq "application window rectangle" "$(field "$APP" window)" 0,0,0,0
+check_got "application window shown with the main window" "$(field "$APP" visible)" 1
+check_got "application window owner" "$(field "$APP" owner)" 0x0
+check_got "application window rectangle" "$(field "$APP" window)" 0,0,0,0
 check_bits "application window ex style" "$(field "$APP" exstyle)" 0 $((WS_EX_WINDOWEDGE))
 for item in maximize size move; do
-  check_eq "system menu has no $item" "$(tr -d '\r' <"$WORK/report.txt" | sed -n "s/^sysmenu_$item=//p")" 0
+  check_got "system menu has no $item" "$(tr -d '\r' <"$WORK/report.txt" | sed -n "s/^sysmenu_$item=//p")" 0
 done
 for item in minimize restore close; do
-  check_eq "system menu keeps $item" "$(tr -d '\r' <"$WORK/report.txt" | sed -n "s/^sysmenu_$item=//p")" 1
+  check_got "system menu keeps $item" "$(tr -d '\r' <"$WORK/report.txt" | sed -n "s/^sysmenu_$item=//p")" 1
 done
 
 # The main window: an overlapped window that clips children and siblings, owned by the
@@ -35,20 +35,20 @@ done
 check_bits "main window style" "$(field "$MAIN" style)" \
   $((WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) $((WS_VISIBLE))
 check_bits "main window ex style" "$(field "$MAIN" exstyle)" 0 $((WS_EX_WINDOWEDGE))
-check_eq "main window owner" "$(field "$MAIN" owner)" "$APP_HWND"
-check_eq "main window outer corner" "$(rect_corner "$(field "$MAIN" window)")" 346,268
-check_eq "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
+check_got "main window owner" "$(field "$MAIN" owner)" "$APP_HWND"
+check_got "main window outer corner" "$(rect_corner "$(field "$MAIN" window)")" 346,268
+check_got "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
 check_pixels "first showing" "$PATTERN" 300 200
 
 # Resizing: more of the window shows the fill colour; no scroll bar at any size.
 resize_to 1400 1100
-check_eq "client size after enlarging" "$(rect_size "$(field "$LINE" client)")" 1400x1100
+check_got "client size after enlarging" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
 check_pixels "enlarged to 1400x1100" "$PATTERN" 300 200
 check_shrinking "$PATTERN" 300 200
 resize_to 470 300
-check_eq "client size back" "$(rect_size "$(field "$LINE" client)")" 470x300
-check_eq "probe still running after resizing" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
+check_got "client size back" "$(rect_size "$(field "$LINE" client)")" 470x300
+check_got "probe still running after resizing" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
 
 # Minimising the main window goes through the application window; restoring it from the
 # application window brings the main window back where it was, with the same content.
@@ -60,8 +60,8 @@ else
   fail "the application window was not minimised"
 fi
 line=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')
-check_eq "main window hidden while minimised" "$(field "$line" visible)" 0
-check_eq "main window itself not minimised" "$(field "$line" iconic)" 0
+check_got "main window hidden while minimised" "$(field "$line" visible)" 0
+check_got "main window itself not minimised" "$(field "$line" iconic)" 0
 driver post "$APP_HWND" restore
 if driver wait --hwnd "$MAIN_HWND" --visible --timeout 30 >/dev/null; then
   pass "restoring the application window shows the main window"
@@ -69,8 +69,8 @@ else
   fail "the main window did not come back"
 fi
 driver wait --hwnd "$APP_HWND" --normal --timeout 30 >/dev/null || true
-check_eq "application window restored" "$(field "$(driver windows --hwnd "$APP_HWND" | tr -d '\r')" iconic)" 0
-check_eq "main window back at its place and size" \
+check_got "application window restored" "$(field "$(driver windows --hwnd "$APP_HWND" | tr -d '\r')" iconic)" 0
+check_got "main window back at its place and size" \
   "$(field "$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')" window)" "$before"
 check_pixels "restored" "$PATTERN" 300 200
 
@@ -78,19 +78,19 @@ check_pixels "restored" "$PATTERN" 300 200
 # probe's loop; no box is shown, so it exits by itself with 0.
 driver post "$APP_HWND" close
 wait_exit 60
-check_eq "exit code after WM_CLOSE to the application window" "$EXIT_CODE" 0
+check_got "exit code after WM_CLOSE to the application window" "$EXIT_CODE" 0
 
 for how in close sysclose; do
   start_probe
   driver post "$MAIN_HWND" "$how"
   wait_exit 60
-  check_eq "exit code after $how to the main window" "$EXIT_CODE" 0
+  check_got "exit code after $how to the main window" "$EXIT_CODE" 0
 done
 
 # An exception raised by a paint callback reaches the run loop as the same exception, once
 # the system's dispatch has returned.
 start_program "$PROBE" --raise-in-paint
 wait_exit 90
-check_eq "exception from a paint callback rethrown in the loop" "$EXIT_CODE" 3
+check_got "exception from a paint callback rethrown in the loop" "$EXIT_CODE" 3
 
 finish

@@ -18,7 +18,7 @@ TITLE=picture-window
 
 picture="$WORK/picture.rgba"
 read -r pw ph < <("$XPMDECODE" "$PICTURE_XPM" "$picture")
-check_eq "decoded picture size" "${pw}x$ph" 1280x1024
+check_got "decoded picture size" "${pw}x$ph" 1280x1024
 
 start_display
 BTNFACE=$(button_face)
@@ -28,47 +28,47 @@ start_window "$PROGRAM"
 
 check_bits "application window style" "$(field "$APP" style)" \
   $((WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) $((WS_VISIBLE))
-check_eq "application window text" "$(field "$APP" text)" picture-window
-check_eq "application window has no owner" "$(field "$APP" owner)" 0x0
-check_eq "application window shown with the main window" "$(field "$APP" visible)" 1
+check_got "application window text" "$(field "$APP" text)" picture-window
+check_got "application window has no owner" "$(field "$APP" owner)" 0x0
+check_got "application window shown with the main window" "$(field "$APP" visible)" 1
 check_bits "main window style" "$(field "$MAIN" style)" \
   $((WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) $((WS_VISIBLE))
 check_bits "main window ex style" "$(field "$MAIN" exstyle)" 0 $((WS_EX_WINDOWEDGE))
-check_eq "main window owned by the application window" "$(field "$MAIN" owner)" "$APP_HWND"
-check_eq "main window caption" "$(field "$MAIN" text)" Form1
-check_eq "main window outer top-left" "$(rect_corner "$(field "$MAIN" window)")" 346,268
-check_eq "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
+check_got "main window owned by the application window" "$(field "$MAIN" owner)" "$APP_HWND"
+check_got "main window caption" "$(field "$MAIN" text)" Form1
+check_got "main window outer top-left" "$(rect_corner "$(field "$MAIN" window)")" 346,268
+check_got "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
 # Only the application window and the main window are the program's (besides Wine's own
 # input-method window): no other top-level window, so no second taskbar entry.
 others=$(driver windows --exe picture-window.exe --class Window | tr -d '\r' | grep -c . || true)
-check_eq "the program's top-level windows of its class" "$others" 2
+check_got "the program's top-level windows of its class" "$others" 2
 check_pixels "first showing" "$picture" "$pw" "$ph"
 # No icon of the program's own: neither window has one set, so Windows shows its standard one.
-check_eq "main window has no icon of its own" "$(driver icon "$MAIN_HWND" | tr -d '\r')" "icon=0x0 small=0x0"
-check_eq "application window has no icon of its own" "$(driver icon "$APP_HWND" | tr -d '\r')" \
+check_got "main window has no icon of its own" "$(driver icon "$MAIN_HWND" | tr -d '\r')" "icon=0x0 small=0x0"
+check_got "application window has no icon of its own" "$(driver icon "$APP_HWND" | tr -d '\r')" \
   "icon=0x0 small=0x0"
 
 # Clicks and key presses in the client area change nothing.
 driver post "$MAIN_HWND" input
 sleep 1
-check_eq "still running after input" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
-check_eq "place and size unchanged after input" "$(field "$(main_line)" window)" "$(field "$MAIN" window)"
+check_got "still running after input" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
+check_got "place and size unchanged after input" "$(field "$(main_line)" window)" "$(field "$MAIN" window)"
 check_pixels "after input" "$picture" "$pw" "$ph"
 
 resize_to 1400 1100
-check_eq "client size enlarged" "$(rect_size "$(field "$LINE" client)")" 1400x1100
+check_got "client size enlarged" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
 # The picture at its natural size from the top-left, then a 120-pixel strip on the right and
 # a 76-pixel strip at the bottom in the button-face colour.
 check_pixels "enlarged to 1400x1100" "$picture" "$pw" "$ph"
 size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/big.rgba")" | tr -d '\r')
-check_eq "right strip in the button face" \
+check_got "right strip in the button face" \
   "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 1280 0 1400 1100 "$BTNFACE")" 0
-check_eq "bottom strip in the button face" \
+check_got "bottom strip in the button face" \
   "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 0 1024 1400 1100 "$BTNFACE")" 0
 
 check_shrinking "$picture" "$pw" "$ph"
-check_eq "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
+check_got "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
 resize_to 470 300
 normal=$(field "$(main_line)" window)
 
@@ -81,11 +81,11 @@ for i in $(seq 50); do
   sleep 0.2
   line=$(main_line)
 done
-check_eq "maximised" "$(field "$line" zoomed)" 1
+check_got "maximised" "$(field "$line" zoomed)" 1
 check_pixels "maximised" "$picture" "$pw" "$ph"
 driver post "$MAIN_HWND" restore
 driver wait --hwnd "$MAIN_HWND" --normal --timeout 30 >/dev/null || true
-check_eq "restored from maximised to the former place and size" "$(field "$(main_line)" window)" "$normal"
+check_got "restored from maximised to the former place and size" "$(field "$(main_line)" window)" "$normal"
 
 # Minimised through the application window and restored from it: the same place, size and
 # content; the application window (the taskbar entry) stays visible all the while.
@@ -95,15 +95,15 @@ if driver wait --hwnd "$APP_HWND" --iconic --timeout 30 >/dev/null; then
 else
   fail "the application window was not minimised"
 fi
-check_eq "main window hidden while minimised" "$(field "$(main_line)" visible)" 0
-check_eq "application window still visible while minimised" "$(field "$(app_line)" visible)" 1
+check_got "main window hidden while minimised" "$(field "$(main_line)" visible)" 0
+check_got "application window still visible while minimised" "$(field "$(app_line)" visible)" 1
 driver post "$APP_HWND" restore
 if driver wait --hwnd "$MAIN_HWND" --visible --timeout 30 >/dev/null; then
   pass "restoring the application window shows the main window"
 else
   fail "the main window did not come back"
 fi
-check_eq "restored at the same place and size" "$(field "$(main_line)" window)" "$normal"
+check_got "restored at the same place and size" "$(field "$(main_line)" window)" "$normal"
 check_pixels "restored from minimised" "$picture" "$pw" "$ph"
 
 # Closing: a close request to the main window, a close request to the application window
@@ -113,7 +113,7 @@ close_and_check() {
   local how=$1 target=$2
   driver post "$target" "$how"
   wait_exit 60
-  check_eq "exit code after $how to the $3 window" "$EXIT_CODE" 0
+  check_got "exit code after $how to the $3 window" "$EXIT_CODE" 0
   if [ -z "$EXIT_CODE" ]; then
     driver windows --exe picture-window.exe | tr -d '\r'
     kill "$PROGRAM_PID" 2>/dev/null || true

@@ -33,28 +33,28 @@ answer_error_box() {
 export RAISING_FORM_RAISE=boom
 start_program "$FIXTURE"
 wait_dialog
-check_eq "dialog caption is the application title" "$(field "$DIALOG" text)" raising-form
+check_got "dialog caption is the application title" "$(field "$DIALOG" text)" raising-form
 visible_forms=$(driver windows --exe raising-form.exe --class Window --text Form1 --visible | tr -d '\r' | grep -c . || true)
-check_eq "no visible main window under the dialog" "$visible_forms" 0
+check_got "no visible main window under the dialog" "$visible_forms" 0
 children=$(driver children "$DIALOG_HWND" | tr -d '\r')
-check_eq "dialog buttons" \
+check_got "dialog buttons" \
   "$(printf '%s\n' "$children" | grep class=Button | sed -n 's/.* text=//p' | tr '\n' '|')" "OK|Cancel|"
-check_eq "dialog text" "$(printf '%s\n' "$children" | grep class=Static | sed -n 's/.* text=//p')" \
+check_got "dialog text" "$(printf '%s\n' "$children" | grep class=Static | sed -n 's/.* text=//p')" \
   'boom.\r\rPress Ok to ignore and risk data corruption.\rPress Cancel to kill the program.'
 # Before Run the application window exists, hidden, titled with the application title.
 app=$(driver windows --exe raising-form.exe --class Window --text raising-form | tr -d '\r')
-check_eq "application window exists before Run" "$(field "$app" text)" raising-form
-check_eq "application window hidden before the main window shows" "$(field "$app" visible)" 0
+check_got "application window exists before Run" "$(field "$app" text)" raising-form
+check_got "application window hidden before the main window shows" "$(field "$app" visible)" 0
 driver click "$DIALOG_HWND" Cancel
 wait_exit 60
-check_eq "Cancel: exit code" "$EXIT_CODE" 0
+check_got "Cancel: exit code" "$EXIT_CODE" 0
 
 # Closing the dialog counts as Cancel.
 start_program "$FIXTURE"
 wait_dialog
 driver post "$DIALOG_HWND" close
 wait_exit 60
-check_eq "closing the dialog: exit code" "$EXIT_CODE" 0
+check_got "closing the dialog: exit code" "$EXIT_CODE" 0
 
 # OK: the orderly end, then the "Error" box with the report, then 217.
 start_program "$FIXTURE"
@@ -63,7 +63,7 @@ driver click "$DIALOG_HWND" OK
 answer_error_box
 check_report "OK" 217 "$REPORT"
 wait_exit 60
-check_eq "OK: exit code" "$EXIT_CODE" 217
+check_got "OK: exit code" "$EXIT_CODE" 217
 
 # EAbort: no dialog at all (one would hold the box back until the wait gives up), only the
 # box, then 217.
@@ -72,6 +72,6 @@ start_program "$FIXTURE"
 answer_error_box
 check_report "EAbort" 217 "$REPORT"
 wait_exit 60
-check_eq "EAbort: exit code" "$EXIT_CODE" 217
+check_got "EAbort: exit code" "$EXIT_CODE" 217
 
 finish

@@ -7,6 +7,7 @@
 # tool). Every wait polls with a timeout, sized for a slow two-core machine.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../desktop.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 # A command that fails ends the test; say which, so that no failure is silent.
 trap 'echo "command failed (exit $?) at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
 
@@ -21,8 +22,6 @@ WORK=$(mktemp -d "${TMPDIR:-/tmp}/pw-wine.XXXXXX")
 XVFB_PID=""
 WM_PID=""
 PROGRAM_PID=""
-FAILURES=0
-PASSES=0
 
 cleanup() {
   if [ -n "$PROGRAM_PID" ]; then kill "$PROGRAM_PID" 2>/dev/null || true; fi
@@ -80,18 +79,9 @@ field() {
   fi
 }
 
-pass() {
-  PASSES=$((PASSES + 1))
-  echo "ok: $*"
-}
-fail() {
-  FAILURES=$((FAILURES + 1))
-  echo "FAILED: $*"
-}
-check_eq() {
-  local what=$1 got=$2 want=$3
-  if [ "$got" = "$want" ]; then pass "$what = $want"; else fail "$what: got '$got', want '$want'"; fi
-}
+# check_got WHAT ACTUAL EXPECTED: check_eq with the driver's answer first, as the scripts
+# read best ("the caption" "$(field ...)" Form1).
+check_got() { check_eq "$1" "$3" "$2"; }
 
 # Checks a style value: every bit of $3 set, and no bit outside $3 | $4 (the bits Windows
 # itself may add, such as WS_VISIBLE or WS_EX_WINDOWEDGE).
@@ -222,11 +212,6 @@ check_report() {
   else
     fail "$what: report '$report'"
   fi
-}
-
-finish() {
-  echo "$PASSES passed, $FAILURES failed"
-  [ "$FAILURES" -eq 0 ]
 }
 
 # Window styles, as the checks name them.

@@ -7,11 +7,10 @@
 
 set -u
 . "$(dirname "${BASH_SOURCE[0]}")/../desktop.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 PW_E2E_TIMEOUT=${PW_E2E_TIMEOUT:-30}
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/pw-e2e.XXXXXX")
 E2E_PIDS=()
-E2E_FAILURES=0
-E2E_PASSES=0
 
 e2e_cleanup() {
   local pid
@@ -32,23 +31,6 @@ wait_for() {
 
 # xdotool with a deadline: its --sync waits have none of their own.
 xdo() { timeout "$PW_E2E_TIMEOUT" xdotool "$@"; }
-
-pass() {
-  E2E_PASSES=$((E2E_PASSES + 1))
-  echo "ok: $*"
-}
-fail() {
-  E2E_FAILURES=$((E2E_FAILURES + 1))
-  echo "FAILED: $*"
-}
-# check DESCRIPTION EXPECTED ACTUAL
-check_eq() {
-  if [ "$2" == "$3" ]; then pass "$1"; else fail "$1: expected [$2], got [$3]"; fi
-}
-finish() {
-  echo "$E2E_PASSES passed, $E2E_FAILURES failed"
-  [ "$E2E_FAILURES" -eq 0 ]
-}
 
 # Starts a desktop (Xvfb and openbox) and exports DISPLAY. The screen (2560 x 1600) has room
 # for a 1400 x 1100 client area at the stored place, so that the window manager need not move a
