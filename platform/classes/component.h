@@ -14,7 +14,6 @@ enum TComponentStateFlag : uint32_t {
   csReading = 1u << 1,
   csWriting = 1u << 2,
   csDestroying = 1u << 3,
-  csDesigning = 1u << 4,
 };
 
 class TComponent : public TPersistent {

@@ -1,5 +1,6 @@
 #include "controls/application.h"
 
+#include "controls/flag_scope.h"
 #include "controls/prompt_dialog.h"
 #include "controls/screen.h"
 #include "resources/lresources.h"
@@ -14,18 +15,6 @@ constinit const TClassInfo TApplication::ClassInfo = {
     .ClassName = "TApplication", .Parent = &TComponent::ClassInfo, .UnitName = "Forms"};
 
 namespace {
-
-// Clears a flag when the scope is left, also by an exception.
-class TResetOnExit {
- public:
-  explicit TResetOnExit(bool& flag) : flag_(flag) {}
-  ~TResetOnExit() { flag_ = false; }
-  TResetOnExit(const TResetOnExit&) = delete;
-  TResetOnExit& operator=(const TResetOnExit&) = delete;
-
- private:
-  bool& flag_;
-};
 
 bool IsAbort(std::exception_ptr error) {
   try {
@@ -166,8 +155,7 @@ void TApplication::HandleException(std::exception_ptr error) {
             " while another exception was being handled; halting");
     Halt(217);
   }
-  handlingException_ = true;
-  TResetOnExit reset(handlingException_);
+  TFlagScope handling(handlingException_);
   DebugLn("TApplication.HandleException: " + className + " " + DbgQuote(message));
   if (IsAbort(error)) return;
   if (OnException)
@@ -200,13 +188,11 @@ void TApplication::Minimize() {
   if (!mainForm_ || !mainForm_->HandleAllocated() || !WidgetSet) return;
   WidgetSet->AppMinimize(mainForm_->Handle(), mainForm_->Left(), mainForm_->Top(),
                          mainForm_->Width());
-  minimized_ = true;
 }
 
 void TApplication::Restore() {
   if (!mainForm_ || !mainForm_->HandleAllocated() || !WidgetSet) return;
   WidgetSet->AppRestore(mainForm_->Handle());
-  minimized_ = false;
 }
 
 void TApplication::DestroyOwnedComponents() {

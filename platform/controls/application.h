@@ -94,7 +94,6 @@ class TApplication : public TComponent {
   // Minimising goes through the application window; restoring brings the main window back.
   void Minimize();
   void Restore();
-  bool Minimized() const { return minimized_; }
 
   // The exit procedure's work: destroys every component the application owns, last first.
   void DestroyOwnedComponents();
@@ -117,7 +116,6 @@ class TApplication : public TComponent {
   bool showErrorDialogs_ = true;
   bool handlingException_ = false;
   bool destroyingComponents_ = false;
-  bool minimized_ = false;
 };
 
 // The one application object, made by the Forms unit's initialisation and freed by the

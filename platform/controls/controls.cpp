@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/flag_scope.h"
+
 namespace {
 
 constexpr const char* kAlignNames[] = {"alNone",  "alTop",    "alBottom", "alLeft",
@@ -189,27 +191,14 @@ void TWinControl::Loaded() {
   Realign();
 }
 
-void TWinControl::EnableAlign() {
-  if (alignDisabled_ > 0) --alignDisabled_;
-  if (alignDisabled_ == 0 && alignPending_) Realign();
-}
-
 void TWinControl::Realign() {
-  if (HasState(csDestroying)) return;
-  if (alignDisabled_ > 0 || HasState(csLoading) || aligning_) {
-    alignPending_ = !aligning_ || alignPending_;
-    return;
-  }
-  alignPending_ = false;
-  aligning_ = true;
-  try {
+  if (HasState(csDestroying) || HasState(csLoading) || aligning_) return;
+  {
+    // Cleared before AlignmentDone, which may ask for another alignment.
+    TFlagScope aligning(aligning_);
     TRect rect = ClientRect();
     AlignControls(rect);
-  } catch (...) {
-    aligning_ = false;
-    throw;
   }
-  aligning_ = false;
   AlignmentDone();
 }
 

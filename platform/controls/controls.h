@@ -99,8 +99,6 @@ class TWinControl : public TControl {
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 
-  int ControlCount() const { return static_cast<int>(controls_.size()); }
-  TControl* Controls(int index) const { return controls_.at(static_cast<size_t>(index)); }
   void InsertControl(TControl* control);
   void RemoveControl(TControl* control);
 
@@ -112,10 +110,9 @@ class TWinControl : public TControl {
   void SetBounds(int left, int top, int width, int height) override;
   void Loaded() override;
 
-  // Alignment is held back while it is disabled, while the control loads and while it is
-  // destroyed; enabling it again runs what was held back.
-  void DisableAlign() { ++alignDisabled_; }
-  void EnableAlign();
+  // Places the aligned child controls, then AlignmentDone. Nothing happens while the control
+  // loads (Loaded aligns once loading is over), while it is destroyed, or while it is already
+  // aligning (the alignment in progress has asked for the bounds itself).
   void Realign();
   bool Aligning() const { return aligning_; }
 
@@ -139,8 +136,6 @@ class TWinControl : public TControl {
  private:
   std::vector<TControl*> controls_;
   THandle handle_ = 0;
-  int alignDisabled_ = 0;
-  bool alignPending_ = false;
   bool aligning_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls/application.h"
+#include "controls/flag_scope.h"
 #include "controls/screen.h"
 #include "resources/lresources.h"
 #include "rtl/exceptions.h"
@@ -21,18 +22,6 @@ constexpr TPropInfo kFormProperties[] = {
      .Kind = TTypeKind::tkMethod,
      .GetMethod = [](const TObject* o) -> TMethod { return AsForm(o)->OnCreate; },
      .SetMethod = [](TObject* o, TMethod v) { AsForm(o)->OnCreate = v; }},
-};
-
-// Sets a flag for the length of a scope, also when it is left by an exception.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-  ~TFlagScope() { flag_ = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& flag_;
 };
 
 }  // namespace
@@ -66,7 +55,7 @@ void TCustomForm::Create() {
     // Only a class derived from TForm has a description of its own and creation handlers;
     // TForm itself is the empty form.
     if (ClassType() != &TForm::ClassInfo) {
-      if (!HasState(csDesigning)) formState_ |= fsCreating;
+      formState_ |= fsCreating;
       // The loader's answer does not matter: a form without a description is still a form.
       InitResourceComponent(this, &TForm::ClassInfo);
       DoCreate();
@@ -93,12 +82,6 @@ void TCustomForm::SetCaption(const std::string& value) {
   if (value == caption_) return;
   caption_ = value;
   if (HandleAllocated() && WidgetSet) WidgetSet->SetCaption(Handle(), caption_);
-}
-
-void TCustomForm::SetColor(TColor value) {
-  if (value == color_) return;
-  color_ = value;
-  Invalidate();
 }
 
 void TCustomForm::EndFormUpdate() {
@@ -158,10 +141,6 @@ void TCustomForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TCustomForm::Close() {
-  if (formState_ & fsModal) {
-    modalResult_ = mrCancel;
-    return;
-  }
   if (!CloseQuery()) return;
   TCloseAction action = TCloseAction::caHide;
   DoClose(action);
@@ -173,8 +152,7 @@ void TCustomForm::Close() {
   }
   switch (action) {
     case TCloseAction::caMinimize:
-      windowState_ = TWindowState::wsMinimized;
-      if (HandleAllocated() && WidgetSet) WidgetSet->ShowWindow(Handle(), true, windowState_);
+      MinimizeWindow();
       break;
     case TCloseAction::caHide:
     case TCloseAction::caFree:
@@ -226,6 +204,10 @@ void TCustomForm::WSMinimizeRequest() {
     Application->Minimize();
     return;
   }
+  MinimizeWindow();
+}
+
+void TCustomForm::MinimizeWindow() {
   windowState_ = TWindowState::wsMinimized;
   if (HandleAllocated() && WidgetSet) WidgetSet->ShowWindow(Handle(), true, windowState_);
 }

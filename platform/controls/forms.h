@@ -31,8 +31,6 @@ enum class TPosition {
 enum TFormStateFlag : uint32_t {
   fsCreating = 1u << 0,
   fsVisible = 1u << 1,
-  fsShowing = 1u << 2,
-  fsModal = 1u << 3,
 };
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -72,7 +70,6 @@ class TCustomForm : public TScrollingWinControl, public TWSWindowTarget {
   TCloseEvent OnClose;
   // Handlers that DoCreate calls after OnCreate, the last added first.
   void AddHandlerCreate(const TMethod& handler) { createHandlers_.Add(handler); }
-  void RemoveHandlerCreate(const TMethod& handler) { createHandlers_.Remove(handler); }
 
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   TBorderIcons BorderIcons() const { return borderIcons_; }
@@ -80,7 +77,6 @@ class TCustomForm : public TScrollingWinControl, public TWSWindowTarget {
   TPosition Position() const { return position_; }
   TWindowState WindowState() const { return windowState_; }
   TColor Color() const { return color_; }
-  void SetColor(TColor value);
   uint32_t FormState() const { return formState_; }
   TModalResult ModalResult() const { return modalResult_; }
   void SetModalResult(TModalResult value) { modalResult_ = value; }
@@ -117,6 +113,8 @@ class TCustomForm : public TScrollingWinControl, public TWSWindowTarget {
 
  private:
   void UpdateShowing();
+  // Shows this form's own window minimised (the main form minimises through the application).
+  void MinimizeWindow();
 
   std::string caption_;
   TMethodList createHandlers_;

@@ -20,20 +20,17 @@ class TImage : public TGraphicControl {
   // assigned to it (a graphic, another picture, or null for none).
   void SetPicture(TPersistent* value);
 
-  bool Stretch() const { return stretch_; }
-  void SetStretch(bool value);
-  bool Center() const { return center_; }
-  void SetCenter(bool value);
-  bool Proportional() const { return proportional_; }
-  void SetProportional(bool value);
-  bool Transparent() const { return transparent_; }
-  void SetTransparent(bool value);
-  bool AutoSize() const { return autoSize_; }
-  void SetAutoSize(bool value);
+  // The drawing options keep their defaults: the picture is neither stretched, centred nor
+  // scaled to its proportions, the control paints no background of its own, and its size
+  // never follows the picture.
+  bool Stretch() const { return false; }
+  bool Center() const { return false; }
+  bool Proportional() const { return false; }
+  bool Transparent() const { return true; }
+  bool AutoSize() const { return false; }
 
-  // Where the picture goes inside the control: its natural size at the top-left corner unless
-  // Stretch, Proportional or Center say otherwise.
-  TRect DestRect() const;
+  // Where the picture goes inside the control: its natural size at the top-left corner.
+  TRect DestRect() const { return Bounds(0, 0, picture_->Width(), picture_->Height()); }
 
   // Draws the picture's bitmap at the destination's top-left corner, one pixel to one pixel,
   // then OnPaint when it is assigned. The control fills no background of its own.
@@ -42,13 +39,8 @@ class TImage : public TGraphicControl {
 
  private:
   static void PictureChangedThunk(TObject* self, TObject* sender);
-  // Resizes the control to the picture when AutoSize is on, then asks for repainting.
-  void PictureChanged(TObject* sender);
+  // Asks for repainting; the control's size does not follow the picture.
+  void PictureChanged();
 
   std::unique_ptr<TPicture> picture_;
-  bool stretch_ = false;
-  bool center_ = false;
-  bool proportional_ = false;
-  bool transparent_ = true;
-  bool autoSize_ = false;
 };

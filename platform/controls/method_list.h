@@ -16,7 +16,6 @@ class TMethodList {
   void Remove(const TMethod& method) {
     items_.erase(std::remove(items_.begin(), items_.end(), method), items_.end());
   }
-  int Count() const { return static_cast<int>(items_.size()); }
 
   // Calls every handler with `sender`, the last added first. A handler may remove handlers
   // while the list is being called; the walk then goes on with those still in the list.

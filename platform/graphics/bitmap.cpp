@@ -1,13 +1,13 @@
 #include "graphics/bitmap.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <string>
 
 #include "classes/streams.h"
 #include "graphics/xpm_reader.h"
 #include "rtl/debug_log.h"
+#include "rtl/strings.h"
 
 // --- TBitmapImage ---
 
@@ -46,8 +46,6 @@ void TBitmapImage::SetSourceBytes(std::unique_ptr<char[]> bytes, size_t size) {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // Skips whitespace and C comments from `pos`; false when a comment does not close or holds a
 // control byte other than tab, LF and CR.
 bool SkipSpaceAndComments(std::string_view s, size_t& pos) {
@@ -75,11 +73,6 @@ bool TakeWord(std::string_view s, size_t& pos, std::string_view word) {
   if (s.substr(pos, word.size()) != word) return false;
   pos += word.size();
   return true;
-}
-
-size_t SkipSpace(std::string_view s, size_t pos) {
-  while (pos < s.size() && IsSpace(s[pos])) ++pos;
-  return pos;
 }
 
 [[noreturn]] void RaiseInvalidBitmapHeader(std::string_view bytes) {
@@ -151,17 +144,12 @@ void TBitmap::ReadStream(TStream& stream, bool useSize, int64_t size) {
     throw EInOutError("TBitmap.ReadStream: Invalid size of bitmap stream (bmp,xpm,ico,cur)");
   }
 
-  // The one copy of the image's bytes: straight out of a memory stream's block, otherwise
-  // read from the stream into the buffer that the record keeps. Nothing is value-initialised,
-  // so each page of the buffer is written once.
+  // The one copy of the image's bytes, read from the stream into the buffer that the record
+  // keeps (a memory stream's read is a single memcpy). Nothing is value-initialised, so each
+  // page of the buffer is written once.
   const size_t count = static_cast<size_t>(size);
   std::unique_ptr<char[]> bytes(new char[count == 0 ? 1 : count]);
-  if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&stream)) {
-    if (count != 0) std::memcpy(bytes.get(), memory->Memory() + memory->PositionBytes(), count);
-    memory->Seek(size, TSeekOrigin::soCurrent);
-  } else {
-    stream.ReadBuffer(bytes.get(), count);
-  }
+  stream.ReadBuffer(bytes.get(), count);
   const std::string_view text(bytes.get(), count);
   if (!LooksLikeXPM(text)) RaiseInvalidBitmapHeader(text);
 

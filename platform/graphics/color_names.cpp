@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <string>
+
+#include "rtl/strings.h"
 
 namespace {
 
@@ -770,7 +771,17 @@ constexpr TNamedColor kNamedColors[] = {
     {"yellowgreen", 0x9ACD32},
 };
 
-// The lookup is a binary search, so the table must stay sorted and free of repeats.
+// The lookup is a binary search under CompareText, so the table must stay sorted and free of
+// repeats. The names hold only lower-case letters, digits and spaces, whose byte order is the
+// order CompareText gives them (it folds the letters to upper case, still above digits and
+// space), so sorting by bytes sorts for the lookup too.
+constexpr bool HasOnlyLowerCaseNames() {
+  for (const TNamedColor& color : kNamedColors)
+    for (char c : color.Name)
+      if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9') && c != ' ') return false;
+  return true;
+}
+static_assert(HasOnlyLowerCaseNames());
 static_assert(std::adjacent_find(std::begin(kNamedColors), std::end(kNamedColors),
                                  [](const TNamedColor& a, const TNamedColor& b) {
                                    return !(a.Name < b.Name);
@@ -779,14 +790,11 @@ static_assert(std::adjacent_find(std::begin(kNamedColors), std::end(kNamedColors
 }  // namespace
 
 bool LookupColorName(std::string_view name, uint32_t& rgb) {
-  std::string lower(name);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
   const auto* end = std::end(kNamedColors);
   const auto* it = std::lower_bound(
-      std::begin(kNamedColors), end, lower,
-      [](const TNamedColor& e, const std::string& key) { return e.Name < std::string_view(key); });
-  if (it == end || it->Name != lower) return false;
+      std::begin(kNamedColors), end, name,
+      [](const TNamedColor& e, std::string_view key) { return CompareText(e.Name, key) < 0; });
+  if (it == end || !SameText(it->Name, name)) return false;
   rgb = it->Rgb;
   return true;
 }

@@ -9,14 +9,14 @@ TPicture::~TPicture() { delete graphic_; }
 
 void TPicture::GraphicChanged(TObject* self, TObject*) {
   auto* picture = static_cast<TPicture*>(self);
-  picture->Changed(picture);
+  picture->Changed();
 }
 
 void TPicture::GraphicProgress(TObject* self, TObject* sender) {
   static_cast<TPicture*>(self)->OnProgress(sender);
 }
 
-void TPicture::Changed(TObject*) { OnChange(this); }
+void TPicture::Changed() { OnChange(this); }
 
 void TPicture::SetGraphic(TGraphic* value) {
   if (value == graphic_) return;
@@ -30,7 +30,7 @@ void TPicture::SetGraphic(TGraphic* value) {
   }
   delete graphic_;
   graphic_ = fresh.release();
-  Changed(this);
+  Changed();
 }
 
 void TPicture::Assign(TPersistent* source) {

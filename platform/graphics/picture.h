@@ -29,7 +29,7 @@ class TPicture : public TPersistent {
 
  protected:
   // Tells the change listener, with the picture as the sender.
-  virtual void Changed(TObject* sender);
+  virtual void Changed();
 
  private:
   static void GraphicChanged(TObject* self, TObject* sender);

@@ -20,8 +20,6 @@ namespace {
 constexpr uint32_t kInvalidColor = 0x01000000u;
 constexpr uint32_t kTransparent = 0x00000000u;
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
 // The value of each byte as a hexadecimal digit, or -1. A table, because the digits and
 // letters of colour values alternate without pattern and the branches of range tests then
 // mispredict on nearly every byte.
@@ -120,10 +118,8 @@ class TParser {
     }
   }
 
-  size_t SkipSpace(size_t p, size_t end) const {
-    while (p < end && IsSpace(text_[p])) ++p;
-    return p;
-  }
+  // Skips whitespace from `p`, stopping at `end`, the end of the current string.
+  size_t SkipSpace(size_t p, size_t end) const { return ::SkipSpace(text_.substr(0, end), p); }
 
   // Reads an unsigned decimal number at `p` (after whitespace); values above 2^32 - 1 are
   // held at that bound, which no image can reach. False when no digit stands there.
@@ -229,8 +225,8 @@ class TCodeTable {
         case 2:
           return DecodeDirect<2>(s, out, width);
         case 3:
-          if (combined_) return DecodeDirect<kCombinedCpp>(s, out, width);
-          return pairs_.empty() ? DecodeDirect<3>(s, out, width) : DecodeDirect<0>(s, out, width);
+          return combined_ ? DecodeDirect<kCombinedCpp>(s, out, width)
+                           : DecodeDirect<3>(s, out, width);
         default:
           return DecodeDirect<4>(s, out, width);
       }
@@ -246,7 +242,6 @@ class TCodeTable {
  private:
   static constexpr size_t kMaxDirectCpp = 4;
   static constexpr size_t kPairTableColors = 4096;
-  static constexpr size_t kPairedCpp = 0;
   static constexpr size_t kCombinedCpp = 5;
 
   bool BuildDirect(const std::vector<size_t>& codes, const std::vector<uint32_t>& colors) {
@@ -277,9 +272,10 @@ class TCodeTable {
     // of the colour count as the direct table, and row 0, where every unused pair points,
     // is all invalid.
     if (cpp_ == 3 && codes.size() >= kPairTableColors) {
-      const uint64_t rows = uint64_t{std::max<uint32_t>(count[0], 1)} * count[1] + 1;
-      if (count[2] != 0 && rows * 256 <= 65536 && rows * 256 <= limit) {
-        const uint32_t third = std::max<uint32_t>(count[2], 1);
+      // Every code uses a character at each position, so no count is 0 here.
+      const uint64_t rows = uint64_t{count[0]} * count[1] + 1;
+      if (rows * 256 <= 65536 && rows * 256 <= limit) {
+        const uint32_t third = count[2];
         // Only the pairs of used characters are set; the walk over them alone keeps the
         // 65,536 entries from costing more than one clearing pass.
         pairs_.assign(65536, 0);
@@ -312,23 +308,14 @@ class TCodeTable {
         index += offsets_[p][static_cast<unsigned char>(text_[codes[i] + p])];
       direct_[index] = colors[i];  // a later line with the same code wins
     }
-    // With many colours of three characters, the first two characters are looked up
-    // together, which saves a lookup per pixel; the pair table's 65,536 entries are then
-    // within a small multiple of the colour lines read. Its sums reach at most 2 * size, so
-    // they are kept in 16 bits, which halves the fresh pages it costs.
-    if (cpp_ == 3 && codes.size() >= kPairTableColors && 2 * uint64_t{size} <= 0xFFFF) {
-      pairs_.resize(65536);
-      for (uint32_t pair = 0; pair < 65536; ++pair)
-        pairs_[pair] = static_cast<uint16_t>(offsets_[0][pair & 0xFF] + offsets_[1][pair >> 8]);
-    }
     return true;
   }
 
-  // Decodes with the direct table; kCpp is the characters per pixel, or kPairedCpp for three
-  // characters whose first two are looked up together.
+  // Decodes with the direct table; kCpp is the characters per pixel, or kCombinedCpp for
+  // three characters whose first two select a row of 256 entries.
   template <size_t kCpp>
   size_t DecodeDirect(const char* s, uint32_t* out, size_t width) const {
-    constexpr size_t kStep = (kCpp == kPairedCpp || kCpp == kCombinedCpp) ? 3 : kCpp;
+    constexpr size_t kStep = kCpp == kCombinedCpp ? 3 : kCpp;
     const auto* bytes = reinterpret_cast<const unsigned char*>(s);
     const uint32_t* table = direct_.data();
     if (out == nullptr) {
@@ -371,15 +358,13 @@ class TCodeTable {
 
   template <size_t kCpp>
   uint32_t Index(const unsigned char* c) const {
-    if constexpr (kCpp == 3 || kCpp == kPairedCpp || kCpp == kCombinedCpp) {
+    if constexpr (kCpp == 3 || kCpp == kCombinedCpp) {
       // One load for the three characters: the byte after a code is always inside the text,
       // since every pixel string ends with its closing quotation mark.
       uint32_t v;
       std::memcpy(&v, c, sizeof v);
       if constexpr (kCpp == kCombinedCpp)
         return pairs_[v & 0xFFFF] + ((v >> 16) & 0xFF);
-      else if constexpr (kCpp == kPairedCpp)
-        return pairs_[v & 0xFFFF] + offsets_[2][(v >> 16) & 0xFF];
       else
         return offsets_[0][v & 0xFF] + offsets_[1][(v >> 8) & 0xFF] + offsets_[2][(v >> 16) & 0xFF];
     }
