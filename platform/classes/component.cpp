@@ -25,18 +25,17 @@ TComponent::~TComponent() {
 
 void TComponent::SetName(const std::string& name) {
   if (name == name_) return;
-  if (owner_)
-    owner_->ValidateRename(this, name_, name);
+  if (owner_) owner_->ValidateRename(name_, name);
   SetReference(false);
   name_ = name;
   SetReference(true);
 }
 
-void TComponent::ValidateRename(TComponent* component, const std::string& currentName,
-                                const std::string& newName) {
-  if (!component || SameText(currentName, newName)) return;
-  TComponent* other = FindComponent(newName);
-  if (other && other != component)
+void TComponent::ValidateRename(const std::string& currentName, const std::string& newName) const {
+  // A change of case only cannot collide; otherwise the component bearing `newName` is never
+  // the one being renamed, whose name is `currentName`.
+  if (SameText(currentName, newName)) return;
+  if (FindComponent(newName))
     throw EComponentError(
         FormatMessage("Duplicate name: A component named \"%s\" already exists", {newName}));
 }
@@ -92,14 +91,16 @@ void TComponent::DefineDesignPosition(TFiler* filer) {
       "left",
       [this](TReader& reader) {
         const auto low16 = static_cast<uint32_t>(reader.ReadInteger()) & 0xFFFFu;
-        designInfo_ = static_cast<int32_t>((static_cast<uint32_t>(designInfo_) & 0xFFFFu) | (low16 << 16));
+        designInfo_ =
+            static_cast<int32_t>((static_cast<uint32_t>(designInfo_) & 0xFFFFu) | (low16 << 16));
       },
       designInfo_ != 0);
   filer->DefineProperty(
       "top",
       [this](TReader& reader) {
         const auto low16 = static_cast<uint32_t>(reader.ReadInteger()) & 0xFFFFu;
-        designInfo_ = static_cast<int32_t>((static_cast<uint32_t>(designInfo_) & 0xFFFF0000u) | low16);
+        designInfo_ =
+            static_cast<int32_t>((static_cast<uint32_t>(designInfo_) & 0xFFFF0000u) | low16);
       },
       designInfo_ != 0);
 }

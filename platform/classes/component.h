@@ -12,7 +12,6 @@
 enum TComponentStateFlag : uint32_t {
   csLoading = 1u << 0,
   csReading = 1u << 1,
-  csWriting = 1u << 2,
   csDestroying = 1u << 3,
 };
 
@@ -50,7 +49,6 @@ class TComponent : public TPersistent {
   void ClearState(TComponentStateFlag flag) { state_ &= ~static_cast<uint32_t>(flag); }
 
   int32_t DesignInfo() const { return designInfo_; }
-  void SetDesignInfo(int32_t value) { designInfo_ = value; }
 
   // Called after a stored description has been read in full; leaves the loading state.
   virtual void Loaded();
@@ -65,9 +63,9 @@ class TComponent : public TPersistent {
   void DefineProperties(TFiler* filer) override;
 
  protected:
-  // Checks that `newName` may be given to `component`, one of this component's own.
-  virtual void ValidateRename(TComponent* component, const std::string& currentName,
-                              const std::string& newName);
+  // Checks that one of this component's own, now named `currentName`, may be renamed
+  // `newName`: no other of them may bear it.
+  void ValidateRename(const std::string& currentName, const std::string& newName) const;
   // Binds (or clears) the owner's published field that bears this component's name.
   void SetReference(bool enable);
   // The designer position stored as "left" and "top" (high and low 16 bits of DesignInfo).

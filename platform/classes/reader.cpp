@@ -50,22 +50,7 @@ void TLRSObjectReader::BeginComponent(uint8_t& flags, int32_t& childPos, std::st
   if ((first & 0xF0) == 0xF0) {
     // A flags byte: its low bits say what else the header carries before the class name.
     flags = first & 0x0F;
-    if (flags & ffChildPos) {
-      const TValueType kind = ReadValue();
-      switch (kind) {
-        case TValueType::vaInt8:
-          childPos = ReadInt8();
-          break;
-        case TValueType::vaInt16:
-          childPos = ReadInt16();
-          break;
-        case TValueType::vaInt32:
-          childPos = ReadInt32();
-          break;
-        default:
-          InvalidValue();
-      }
-    }
+    if (flags & ffChildPos) childPos = ReadInteger();
     className = ReadShortString();
   } else {
     // No flags: the byte already taken is the class name's length.
@@ -103,6 +88,19 @@ int32_t TLRSObjectReader::ReadInt32() {
   return static_cast<int32_t>(v);
 }
 
+int32_t TLRSObjectReader::ReadInteger() {
+  switch (ReadValue()) {
+    case TValueType::vaInt8:
+      return ReadInt8();
+    case TValueType::vaInt16:
+      return ReadInt16();
+    case TValueType::vaInt32:
+      return ReadInt32();
+    default:
+      InvalidValue();
+  }
+}
+
 uint32_t TLRSObjectReader::ReadCount() {
   const int32_t count = ReadInt32();
   const int64_t remaining = stream_.Remaining();
@@ -114,19 +112,17 @@ uint32_t TLRSObjectReader::ReadCount() {
   return static_cast<uint32_t>(count);
 }
 
-std::string TLRSObjectReader::ReadStringPayload(TValueType kind) {
-  if (kind == TValueType::vaString) return ReadShortString();
-  if (kind != TValueType::vaLString) InvalidValue();
-  const uint32_t length = ReadCount();
-  std::string s(length, '\0');
-  stream_.ReadBuffer(s.data(), length);
-  return s;
-}
-
 void TLRSObjectReader::SkipBytes(uint64_t count) {
   const int64_t remaining = stream_.Remaining();
   if (remaining < 0 || count > static_cast<uint64_t>(remaining)) ReadFailure();
   stream_.Seek(static_cast<int64_t>(count), TSeekOrigin::soCurrent);
+}
+
+uint8_t TLRSObjectReader::SkipShortString() {
+  uint8_t length;
+  stream_.ReadBuffer(&length, 1);
+  SkipBytes(length);
+  return length;
 }
 
 void TLRSObjectReader::SkipValue() { SkipValue(0); }
@@ -164,11 +160,9 @@ void TLRSObjectReader::SkipValue(int depth) {
     case TValueType::vaQWord:
       return SkipBytes(8);
     case TValueType::vaString:
-    case TValueType::vaIdent: {
-      uint8_t length;
-      stream_.ReadBuffer(&length, 1);
-      return SkipBytes(length);
-    }
+    case TValueType::vaIdent:
+      SkipShortString();
+      return;
     case TValueType::vaBinary:
     case TValueType::vaLString:
     case TValueType::vaUTF8String:
@@ -178,19 +172,16 @@ void TLRSObjectReader::SkipValue(int depth) {
       return skipCounted(2);
     case TValueType::vaSet:
       // Element names as short strings, closed by an empty one.
-      for (;;) {
-        uint8_t length;
-        stream_.ReadBuffer(&length, 1);
-        if (length == 0) return;
-        SkipBytes(length);
+      while (SkipShortString() != 0) {
       }
+      return;
     case TValueType::vaCollection:
       // Items, each optionally preceded by its order value, then a property list.
       while (NextValue() != TValueType::vaNull) {
         if (IsIntegerKind(NextValue())) SkipValue(depth + 1);
         if (ReadValue() != TValueType::vaList) InvalidValue();
         while (NextValue() != TValueType::vaNull) {
-          ReadShortString();
+          SkipShortString();
           SkipValue(depth + 1);
         }
         ReadValue();
@@ -212,7 +203,7 @@ void TLRSObjectReader::SkipComponent(bool headerRead, int depth) {
     BeginComponent(flags, childPos, className, name);
   }
   while (NextValue() != TValueType::vaNull) {
-    ReadShortString();
+    SkipShortString();
     SkipValue();
   }
   ReadValue();
@@ -392,43 +383,17 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo& prop) {
   InvalidValue();
 }
 
-int32_t TReader::ReadInteger() {
-  switch (driver_.ReadValue()) {
-    case TValueType::vaInt8:
-      return driver_.ReadInt8();
-    case TValueType::vaInt16:
-      return driver_.ReadInt16();
-    case TValueType::vaInt32:
-      return driver_.ReadInt32();
-    default:
-      InvalidValue();
-  }
-}
+int32_t TReader::ReadInteger() { return driver_.ReadInteger(); }
 
 std::string TReader::ReadString() {
   const TValueType kind = driver_.ReadValue();
-  if (kind != TValueType::vaString && kind != TValueType::vaLString) InvalidValue();
-  return driver_.ReadStringPayload(kind);
+  if (kind == TValueType::vaString) return driver_.ReadShortString();
+  if (kind != TValueType::vaLString) InvalidValue();
+  const uint32_t length = driver_.ReadCount();
+  std::string s(length, '\0');
+  driver_.Stream().ReadBuffer(s.data(), length);
+  return s;
 }
-
-std::string TReader::ReadIdent() {
-  switch (driver_.ReadValue()) {
-    case TValueType::vaIdent:
-      return driver_.ReadShortString();
-    case TValueType::vaFalse:
-      return "False";
-    case TValueType::vaTrue:
-      return "True";
-    case TValueType::vaNil:
-      return "nil";
-    case TValueType::vaNull:
-      return "Null";
-    default:
-      InvalidValue();
-  }
-}
-
-TValueType TReader::NextValue() { return driver_.NextValue(); }
 
 void TReader::DefineProperty(std::string_view name, const std::function<void(TReader&)>& read,
                              bool) {
@@ -448,7 +413,6 @@ void TReader::DefineBinaryProperty(std::string_view name, const std::function<vo
   const uint32_t count = driver_.ReadCount();
   TStream& source = driver_.Stream();
   if (auto* memory = dynamic_cast<TCustomMemoryStream*>(&source)) {
-    if (static_cast<int64_t>(count) > memory->Remaining()) throw EReadError("Read Error");
     TCustomMemoryStream block;
     block.SetPointer(memory->Memory() + memory->PositionBytes(), count);
     memory->Seek(count, TSeekOrigin::soCurrent);

@@ -70,8 +70,9 @@ class TLRSObjectReader {
   int8_t ReadInt8();
   int16_t ReadInt16();
   int32_t ReadInt32();
-  // The payload of a vaString or vaLString (after the kind byte).
-  std::string ReadStringPayload(TValueType kind);
+  // A value of any integer kind, its kind byte first ("Invalid value for property" for any
+  // other kind).
+  int32_t ReadInteger();
   // A signed 32-bit count (of a vaBinary or vaLString value), checked against the bytes that
   // remain so that no allocation is made for data the stream does not hold.
   uint32_t ReadCount();
@@ -83,6 +84,8 @@ class TLRSObjectReader {
 
  private:
   void SkipBytes(uint64_t count);
+  // Skips a short string (its length byte and its bytes) and answers its length.
+  uint8_t SkipShortString();
   void SkipValue(int depth);
   void SkipComponent(bool headerRead, int depth);
 
@@ -99,15 +102,8 @@ class TReader : public TFiler {
   // every child read.
   void ReadRootComponent(TComponent* root);
 
-  // Value reads for defined properties: integers of any integer kind, strings of either
-  // string kind, identifiers.
+  // The value read for a defined property: an integer of any integer kind.
   int32_t ReadInteger();
-  std::string ReadString();
-  std::string ReadIdent();
-  TValueType NextValue();
-
-  TComponent* Root() const { return root_; }
-  TLRSObjectReader& Driver() { return driver_; }
 
   void DefineProperty(std::string_view name, const std::function<void(TReader&)>& read,
                       bool hasData) override;
@@ -120,6 +116,8 @@ class TReader : public TFiler {
   void ReadProperty(TComponent* instance);
   void ReadPropertyUnwrapped(TComponent* instance, const std::string& storedName);
   void ReadPropValue(TPersistent* instance, const TPropInfo& prop);
+  // A string of either string kind, its kind byte first.
+  std::string ReadString();
 
   TLRSObjectReader driver_;
   TComponent* root_ = nullptr;

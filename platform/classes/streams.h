@@ -63,8 +63,6 @@ class TMemoryStream : public TCustomMemoryStream {
   // Fills the stream with exactly `count` bytes read from `source` in one allocation and one
   // read; raises "Read Error" when the source has fewer.
   void LoadFromStream(TStream& source, size_t count);
-  uint8_t* Memory() { return buffer_.get(); }
-  const uint8_t* Memory() const { return buffer_.get(); }
 
  private:
   void Reserve(size_t capacity);

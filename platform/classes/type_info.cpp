@@ -12,26 +12,32 @@ bool TClassInfo::InheritsFrom(const TClassInfo* ancestor) const {
   return false;
 }
 
-const TPropInfo* FindPropInfo(const TClassInfo* cls, std::string_view name) {
+namespace {
+
+// The first entry named `name` in one of the class's tables (properties, fields or methods),
+// searching the class's own table first and then each ancestor's.
+template <typename Entry>
+const Entry* FindNamed(const TClassInfo* cls, std::span<const Entry> TClassInfo::*table,
+                       std::string_view name) {
   for (const TClassInfo* c = cls; c; c = c->Parent)
-    for (const TPropInfo& p : c->Properties)
-      if (SameText(p.Name, name)) return &p;
+    for (const Entry& entry : c->*table)
+      if (SameText(entry.Name, name)) return &entry;
   return nullptr;
+}
+
+}  // namespace
+
+const TPropInfo* FindPropInfo(const TClassInfo* cls, std::string_view name) {
+  return FindNamed(cls, &TClassInfo::Properties, name);
 }
 
 const TPublishedField* FindPublishedField(const TClassInfo* cls, std::string_view name) {
   if (name.empty()) return nullptr;
-  for (const TClassInfo* c = cls; c; c = c->Parent)
-    for (const TPublishedField& f : c->Fields)
-      if (SameText(f.Name, name)) return &f;
-  return nullptr;
+  return FindNamed(cls, &TClassInfo::Fields, name);
 }
 
 const TPublishedMethod* FindPublishedMethod(const TClassInfo* cls, std::string_view name) {
-  for (const TClassInfo* c = cls; c; c = c->Parent)
-    for (const TPublishedMethod& m : c->Methods)
-      if (SameText(m.Name, name)) return &m;
-  return nullptr;
+  return FindNamed(cls, &TClassInfo::Methods, name);
 }
 
 std::string_view PublishedMethodName(const TClassInfo* cls, void (*code)(TObject*, TObject*)) {

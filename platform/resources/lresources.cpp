@@ -32,16 +32,17 @@ void TLResourceList::Add(std::string_view name, std::string_view valueType,
   }
   items_.push_back(std::make_unique<TLResource>(std::string(name), UpperCase(valueType), value,
                                                 std::move(storage)));
+  sorted_ = false;
 }
 
 TLResource* TLResourceList::Find(std::string_view name) {
   auto less = [](const std::unique_ptr<TLResource>& a, const std::unique_ptr<TLResource>& b) {
     return rtl_platform::CompareResourceNames(a->Name, b->Name) < 0;
   };
-  if (sortedCount_ < items_.size()) {
+  if (!sorted_) {
     // A stable sort keeps entries of equal names in the order they were added.
     std::stable_sort(items_.begin(), items_.end(), less);
-    sortedCount_ = items_.size();
+    sorted_ = true;
   }
   size_t low = 0, high = items_.size();
   while (low < high) {

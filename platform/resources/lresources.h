@@ -49,8 +49,8 @@ class TLResourceList {
 
  private:
   std::vector<std::unique_ptr<TLResource>> items_;
-  // How many entries, from the start, are already in name order.
-  size_t sortedCount_ = 0;
+  // Whether the entries are in name order: no entry has been added since the last sort.
+  bool sorted_ = true;
 };
 
 // The one list of the process, created by the resources unit's initialisation and freed, with

@@ -37,8 +37,6 @@ void CloseDebugLog() {
   LogFile() = -1;
 }
 
-bool DebugLogEnabled() { return LogFile() >= 0; }
-
 void DebugLn(std::string_view line) {
   if (LogFile() < 0) return;
   std::string text(line);

@@ -9,7 +9,6 @@
 // Looks for the log file name and opens it; called by the run-time core's initialisation.
 void InitDebugLog();
 void CloseDebugLog();
-bool DebugLogEnabled();
 // Appends one line (a line end is added).
 void DebugLn(std::string_view line);
 // Quotes bytes for a log line: printable ASCII as it is, quotation marks, backslashes and any

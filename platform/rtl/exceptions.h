@@ -11,7 +11,6 @@ class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
   const std::string& Message() const noexcept { return message_; }
-  void SetMessage(std::string message) { message_ = std::move(message); }
   virtual const char* ClassName() const noexcept { return "Exception"; }
   const char* what() const noexcept override { return message_.c_str(); }
 
@@ -20,19 +19,16 @@ class Exception : public std::exception {
 };
 
 // Declares an exception class with its base; the class name is the type's own name.
-#define PW_DECLARE_EXCEPTION(Name, Base)                                \
-  class Name : public Base {                                            \
-   public:                                                              \
-    using Base::Base;                                                   \
+#define PW_DECLARE_EXCEPTION(Name, Base)                              \
+  class Name : public Base {                                          \
+   public:                                                            \
+    using Base::Base;                                                 \
     const char* ClassName() const noexcept override { return #Name; } \
   }
 
 PW_DECLARE_EXCEPTION(EAbort, Exception);
 PW_DECLARE_EXCEPTION(EOutOfMemory, Exception);
 PW_DECLARE_EXCEPTION(EInOutError, Exception);
-PW_DECLARE_EXCEPTION(EExternal, Exception);
-PW_DECLARE_EXCEPTION(EAccessViolation, EExternal);
-PW_DECLARE_EXCEPTION(EDivByZero, EExternal);
 PW_DECLARE_EXCEPTION(EStreamError, Exception);
 PW_DECLARE_EXCEPTION(EFilerError, EStreamError);
 PW_DECLARE_EXCEPTION(EReadError, EFilerError);

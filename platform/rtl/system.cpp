@@ -8,16 +8,15 @@
 
 namespace {
 
-// The run-time's own state: the unit table and its count, the exit procedures, the exit code,
-// a pending run-time error, and the collected standard text of a windowed program.
+// The run-time's own state: the unit table, the exit procedures, the exit code, the report of
+// a pending run-time error (empty when there is none), and the collected standard text of a
+// windowed program.
 struct RunTimeState {
   const TUnitEntry* units = nullptr;
-  size_t unitCount = 0;
   int initialized = 0;
   std::vector<TExitProc> exitProcs;
   int exitCode = 0;
   bool ending = false;
-  bool errorPending = false;
   std::string errorReport;
   TExceptProc exceptProc = nullptr;
   bool windowed = false;
@@ -30,17 +29,21 @@ RunTimeState& State() {
   return state;
 }
 
+// Shows the text collected so far in the "Error" box, if there is any, and starts the
+// collection afresh.
+void ShowCollected() {
+  auto& s = State();
+  if (s.collected.empty()) return;
+  std::string text;
+  text.swap(s.collected);
+  rtl_platform::ShowErrorBox(text);
+}
+
 void Collect(std::string_view text) {
   auto& s = State();
   s.collected.append(text);
   // An empty line ends a report: show what has been collected so far.
-  const std::string& c = s.collected;
-  if (c.size() >= 2 && c[c.size() - 1] == '\n' &&
-      (c[c.size() - 2] == '\n' || (c.size() >= 3 && c[c.size() - 2] == '\r' && c[c.size() - 3] == '\n'))) {
-    std::string text_to_show;
-    text_to_show.swap(s.collected);
-    rtl_platform::ShowErrorBox(text_to_show);
-  }
+  if (s.collected.ends_with("\n\n") || s.collected.ends_with("\n\r\n")) ShowCollected();
 }
 
 }  // namespace
@@ -48,7 +51,6 @@ void Collect(std::string_view text) {
 void InitializeUnits(const TUnitEntry* table, size_t count) {
   auto& s = State();
   s.units = table;
-  s.unitCount = count;
   for (size_t i = 0; i < count; ++i) {
     if (table[i].Initialization) table[i].Initialization();
     s.initialized = static_cast<int>(i + 1);
@@ -75,7 +77,6 @@ void RemoveExitProc(TExitProc proc) {
 
 int ExitCode() { return State().exitCode; }
 void SetExitCode(int code) { State().exitCode = code; }
-bool ProgramEnding() { return State().ending; }
 
 void Halt(int code) {
   auto& s = State();
@@ -96,9 +97,10 @@ void Halt(int code) {
       FinalizeUnits();
     } catch (...) {
     }
-    if (s.errorPending) {
-      s.errorPending = false;
-      WriteStdOut(s.errorReport);
+    if (!s.errorReport.empty()) {
+      std::string report;
+      report.swap(s.errorReport);
+      WriteStdOut(report);
     }
     CloseStdFiles();
   }
@@ -114,16 +116,16 @@ std::string HexAddress(uintptr_t address) {
 }
 
 std::string RunErrorReport(int code, uintptr_t address, const std::vector<uintptr_t>& frames) {
-  std::string report = "Runtime error " + std::to_string(code) + " at $" + HexAddress(address) + "\n";
+  std::string report =
+      "Runtime error " + std::to_string(code) + " at $" + HexAddress(address) + "\n";
   report += "  $" + HexAddress(address) + "\n";
   for (uintptr_t frame : frames) report += "  $" + HexAddress(frame) + "\n";
   report += "\n";
   return report;
 }
 
-void RunError(int code, uintptr_t address, std::vector<uintptr_t> frames) {
+void RunError(int code, uintptr_t address, const std::vector<uintptr_t>& frames) {
   auto& s = State();
-  s.errorPending = true;
   s.errorReport = RunErrorReport(code, address, frames);
   Halt(code);
 }
@@ -143,11 +145,10 @@ void HandleUnhandledException(std::exception_ptr error) {
       // A handler that fails itself still ends the program as a run-time error.
     }
   }
-  RunError(217, address, std::move(callers));
+  RunError(217, address, callers);
 }
 
 void SetWindowedProgram(bool windowed) { State().windowed = windowed; }
-bool IsWindowedProgram() { return State().windowed; }
 
 void WriteStdOut(std::string_view text) {
   if (State().windowed)
@@ -163,14 +164,7 @@ void WriteStdErr(std::string_view text) {
     rtl_platform::WriteConsoleError(text);
 }
 
-void CloseStdFiles() {
-  auto& s = State();
-  if (!s.collected.empty()) {
-    std::string text;
-    text.swap(s.collected);
-    rtl_platform::ShowErrorBox(text);
-  }
-}
+void CloseStdFiles() { ShowCollected(); }
 
 void SetCommandLine(int argc, char** argv) {
   auto& s = State();

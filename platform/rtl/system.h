@@ -38,9 +38,7 @@ void SetExitCode(int code);
 [[noreturn]] void Halt(int code);
 // Records run-time error `code` at `address` (with the calling frames) and halts with it; the
 // report is written to standard output during the program end.
-[[noreturn]] void RunError(int code, uintptr_t address, std::vector<uintptr_t> frames);
-// True while the program end runs.
-bool ProgramEnding();
+[[noreturn]] void RunError(int code, uintptr_t address, const std::vector<uintptr_t>& frames);
 
 // The report of a run-time error: "Runtime error N at $XXXXXXXX", a line with the same
 // address, one line per frame, then an empty line. Addresses are printed as eight upper-case
@@ -61,7 +59,6 @@ TExceptProc GetExceptProc();
 // Standard output and error. In a windowed program their text is collected and shown in the
 // "Error" box each time it ends with an empty line, and when the files are closed.
 void SetWindowedProgram(bool windowed);
-bool IsWindowedProgram();
 void WriteStdOut(std::string_view text);
 void WriteStdErr(std::string_view text);
 void CloseStdFiles();

@@ -172,7 +172,7 @@ bool NamesDevice(const std::string& path) {
   const size_t dot = name.find('.');
   if (dot != std::string::npos) name.erase(dot);
   while (!name.empty() && (name.back() == ' ')) name.pop_back();
-  for (char& c : name) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  name = UpperCase(name);
   if (name == "CON" || name == "NUL" || name == "AUX" || name == "PRN" || name == "CONIN$" ||
       name == "CONOUT$") {
     return true;
@@ -215,29 +215,21 @@ void WriteHandle(HANDLE handle, std::string_view data) {
 }  // namespace
 
 void WriteLogFile(intptr_t file, std::string_view data) {
-  if (file == -1) return;
   WriteHandle(reinterpret_cast<HANDLE>(file), data);
 }
 
-void CloseLogFile(intptr_t file) {
-  if (file != -1) CloseHandle(reinterpret_cast<HANDLE>(file));
-}
+void CloseLogFile(intptr_t file) { CloseHandle(reinterpret_cast<HANDLE>(file)); }
 
 bool GetEnvironment(const std::string& name, std::string& value) {
-  SetLastError(ERROR_SUCCESS);
-  const DWORD needed = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
-  if (needed == 0) {
-    // Zero is both "not set" and "set to the empty text"; the last error tells them apart.
-    if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
-    value.clear();
-    return true;
-  }
-  // The value may change between the two calls; try again while it grows.
-  std::vector<char> buffer(needed);
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const DWORD n =
-        GetEnvironmentVariableA(name.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+  // The first call, with no buffer, answers the size needed. The value may change between
+  // calls; try again while it grows.
+  std::vector<char> buffer;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = GetEnvironmentVariableA(name.c_str(), buffer.empty() ? nullptr : buffer.data(),
+                                            static_cast<DWORD>(buffer.size()));
     if (n == 0) {
+      // Zero is both "not set" and "set to the empty text"; the last error tells them apart.
       if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
       value.clear();
       return true;
