@@ -2,8 +2,7 @@
 
 TWidgetSet* WidgetSet = nullptr;
 
-void TWidgetSet::CaptureException(std::exception_ptr error) {
-  // The first exception wins; later ones in the same dispatch are consequences of it.
+void TWidgetSet::CaptureException(std::exception_ptr error) noexcept {
   if (!captured_) captured_ = std::move(error);
 }
 

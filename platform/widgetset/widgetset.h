@@ -4,14 +4,15 @@
 //
 // Windows tell their control what happened through TWSWindowTarget. A binding calls those
 // callbacks from inside its message dispatch, where a C++ exception must not unwind through
-// system frames: the binding catches it (CaptureException) and the run-loop step rethrows it
-// (RethrowCapturedException) once the system has returned.
+// system frames: the binding makes each call through CallCapturing, which keeps what it raised,
+// and the run-loop step rethrows it (RethrowCapturedException) once the system has returned.
 #pragma once
 
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "classes/geometry.h"
 #include "graphics/color.h"
@@ -124,15 +125,24 @@ class TWidgetSet {
   virtual TModalResult PromptDialog(const std::string& caption, const std::string& text,
                                     TMsgDlgType type) = 0;
 
-  // --- images ---
-  // Releases the native image that a binding made from a bitmap's image record.
-  virtual void ReleaseImageHandle(uintptr_t handle) = 0;
-
-  // Exceptions raised by callbacks inside the system's message dispatch.
-  void CaptureException(std::exception_ptr error);
+  // Runs `call`, a callback into a control that the binding makes from inside the system's
+  // message dispatch. Whatever it raises is kept instead of unwinding through the system's
+  // frames; the first exception kept wins, as later ones in the same dispatch are consequences
+  // of it.
+  template <typename F>
+  void CallCapturing(F&& call) noexcept {
+    try {
+      std::forward<F>(call)();
+    } catch (...) {
+      CaptureException(std::current_exception());
+    }
+  }
+  // Rethrows the exception kept by CallCapturing, if any, and forgets it.
   void RethrowCapturedException();
 
  private:
+  void CaptureException(std::exception_ptr error) noexcept;
+
   std::exception_ptr captured_;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rtl/platform.h"
+#include "rtl/x11/xlib_drawing.h"
 #include "rtl/x11/xlib_geometry.h"
 
 namespace rtl_platform {
@@ -40,12 +41,8 @@ std::vector<std::string> SplitLines(std::string_view text) {
   return lines;
 }
 
-unsigned long Grey(Display* display, int screen, unsigned short level) {
-  XColor colour{};
-  colour.red = colour.green = colour.blue = static_cast<unsigned short>(level * 257);
-  colour.flags = DoRed | DoGreen | DoBlue;
-  if (XAllocColor(display, DefaultColormap(display, screen), &colour)) return colour.pixel;
-  return level >= 128 ? WhitePixel(display, screen) : BlackPixel(display, screen);
+unsigned long Grey(Display* display, int screen, unsigned level) {
+  return xlib::AllocSharedColor(display, screen, level, level, level);
 }
 
 void SetName(Display* display, Window window, const char* property, const std::string& text) {
@@ -59,16 +56,12 @@ void SetName(Display* display, Window window, const char* property, const std::s
 void RunBox(Display* display, const std::vector<std::string>& lines) {
   const int screen = DefaultScreen(display);
   XFontStruct* font = XLoadQueryFont(display, "fixed");
-  const int lineHeight = font ? font->ascent + font->descent : 14;
-  auto textWidth = [font](const std::string& s) {
-    const int length = static_cast<int>(std::min<size_t>(s.size(), 4096));
-    return font ? XTextWidth(font, s.data(), length) : length * 7;
-  };
+  const int lineHeight = xlib::LineHeight(font);
   int textW = 0;
-  for (const std::string& line : lines) textW = std::max(textW, textWidth(line));
+  for (const std::string& line : lines) textW = std::max(textW, xlib::TextWidth(font, line));
   const int screenW = DisplayWidth(display, screen);
   const int screenH = DisplayHeight(display, screen);
-  const int buttonH = std::max(23, lineHeight + 10);
+  const int buttonH = xlib::ButtonHeight(lineHeight);
   const long textH = static_cast<long>(lines.size()) * lineHeight;
   const int width = std::min(std::max({textW + 2 * kMargin, kButtonWidth + 2 * kMargin, kMinWidth}),
                              std::max(kMinWidth, screenW));
@@ -113,8 +106,11 @@ void RunBox(Display* display, const std::vector<std::string>& lines) {
   GC gc = XCreateGC(display, window, 0, nullptr);
   if (font) XSetFont(display, gc, font->fid);
   const unsigned long black = BlackPixel(display, screen);
-  const unsigned long border = Grey(display, screen, 160);
-  const unsigned long buttonFace = Grey(display, screen, 225);
+  // Every colour is looked up once: on a colour-mapped screen each lookup asks the server.
+  const xlib::TPushButtonLook raised{Grey(display, screen, 225), Grey(display, screen, 160), 1,
+                                     black};
+  xlib::TPushButtonLook held = raised;
+  held.Face = Grey(display, screen, 204);
   bool pressed = false;
 
   auto paint = [&] {
@@ -123,26 +119,10 @@ void RunBox(Display* display, const std::vector<std::string>& lines) {
                    static_cast<unsigned>(height));
     if (font) {
       XSetForeground(display, gc, black);
-      int y = kMargin + font->ascent;
-      for (const std::string& line : lines) {
-        if (y - font->ascent > buttonTop) break;
-        XDrawString(display, window, gc, kMargin, y, line.data(),
-                    static_cast<int>(std::min<size_t>(line.size(), 4096)));
-        y += lineHeight;
-      }
+      xlib::DrawLines(display, window, gc, font, lines, kMargin, kMargin, lineHeight, buttonTop);
     }
-    XSetForeground(display, gc, pressed ? Grey(display, screen, 204) : buttonFace);
-    XFillRectangle(display, window, gc, buttonLeft, buttonTop, kButtonWidth,
-                   static_cast<unsigned>(buttonH));
-    XSetForeground(display, gc, border);
-    XDrawRectangle(display, window, gc, buttonLeft, buttonTop, kButtonWidth - 1,
-                   static_cast<unsigned>(buttonH - 1));
-    if (font) {
-      XSetForeground(display, gc, black);
-      const int w = XTextWidth(font, kButtonLabel, 2);
-      XDrawString(display, window, gc, buttonLeft + (kButtonWidth - w) / 2,
-                  buttonTop + (buttonH + font->ascent - font->descent) / 2, kButtonLabel, 2);
-    }
+    xlib::DrawPushButton(display, window, gc, font, buttonLeft, buttonTop, kButtonWidth, buttonH,
+                         kButtonLabel, pressed ? held : raised);
   };
   auto onButton = [&](int x, int y) {
     return x >= buttonLeft && x < buttonLeft + kButtonWidth && y >= buttonTop &&

@@ -27,8 +27,6 @@ TWin32Bitmap* TWin32Bitmap::Of(TBitmapImage& image) {
     return nullptr;
   }
   native->Section = section;
-  native->Width = width;
-  native->Height = height;
   native->Transparent =
       std::any_of(pixels, pixels + count, [](uint32_t p) { return (p >> 24) == 0; });
 
@@ -55,23 +53,18 @@ void TWin32Bitmap::Release(uintptr_t handle) {
 }
 
 void TWin32Bitmap::Draw(HDC dc, HDC memoryDC, int x, int y, TBitmapImage& image,
-                        const RECT& visible) {
+                        const TRect& area) {
   // Only the part of the image that can show is copied.
-  const int left = std::max<int>(x, visible.left);
-  const int top = std::max<int>(y, visible.top);
-  const int right = std::min<int>(x + image.Width(), visible.right);
-  const int bottom = std::min<int>(y + image.Height(), visible.bottom);
-  if (right <= left || bottom <= top) return;
-
   TWin32Bitmap* native = Of(image);
   if (native && memoryDC) {
     HGDIOBJ previous = SelectObject(memoryDC, native->Section);
     if (!native->Transparent) {
-      BitBlt(dc, left, top, right - left, bottom - top, memoryDC, left - x, top - y, SRCCOPY);
+      BitBlt(dc, area.Left, area.Top, area.Width(), area.Height(), memoryDC, area.Left - x,
+             area.Top - y, SRCCOPY);
     } else {
       const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-      GdiAlphaBlend(dc, left, top, right - left, bottom - top, memoryDC, left - x, top - y,
-                    right - left, bottom - top, blend);
+      GdiAlphaBlend(dc, area.Left, area.Top, area.Width(), area.Height(), memoryDC, area.Left - x,
+                    area.Top - y, area.Width(), area.Height(), blend);
     }
     SelectObject(memoryDC, previous);
     return;
@@ -81,7 +74,7 @@ void TWin32Bitmap::Draw(HDC dc, HDC memoryDC, int x, int y, TBitmapImage& image,
   if (image.Pixels()) {
     const BITMAPINFO info = TopDownInfo(image.Width(), image.Height());
     const int saved = SaveDC(dc);
-    IntersectClipRect(dc, visible.left, visible.top, visible.right, visible.bottom);
+    IntersectClipRect(dc, area.Left, area.Top, area.Right, area.Bottom);
     StretchDIBits(dc, x, y, image.Width(), image.Height(), 0, 0, image.Width(), image.Height(),
                   image.Pixels(), &info, DIB_RGB_COLORS, SRCCOPY);
     if (saved) RestoreDC(dc, saved);

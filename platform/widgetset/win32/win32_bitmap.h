@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "classes/geometry.h"
 #include "rtl/win32/win32_api.h"
 
 class TBitmapImage;
@@ -16,8 +17,6 @@ class TWin32Bitmap {
   // 0: such an image is kept premultiplied and drawn with alpha blending, every other one is
   // copied with BitBlt.
   HBITMAP Section = nullptr;
-  int Width = 0;
-  int Height = 0;
   bool Transparent = false;
 
   // The native image of `image`, made on first use and kept in the record; null for an empty
@@ -25,9 +24,10 @@ class TWin32Bitmap {
   static TWin32Bitmap* Of(TBitmapImage& image);
   // Releases a native image kept in a record's slot (the record's release function).
   static void Release(uintptr_t handle);
-  // Draws `image` with its top-left at (x, y) in `dc`'s coordinates, limited to `visible`
-  // (device coordinates); `memoryDC` is a memory device context the caller keeps for the paint.
-  static void Draw(HDC dc, HDC memoryDC, int x, int y, TBitmapImage& image, const RECT& visible);
+  // Draws the part `area` of `image`, whose top-left is at (x, y) in `dc`'s coordinates; `area`
+  // is in the same coordinates, not empty and inside the image. `memoryDC` is a memory device
+  // context the caller keeps for the paint.
+  static void Draw(HDC dc, HDC memoryDC, int x, int y, TBitmapImage& image, const TRect& area);
 
   // A 32-bit top-down device-independent bitmap: rows top first, each pixel 0x00RRGGBB in
   // memory order B, G, R, X. That is exactly the image record's 0xAARRGGBB layout, so the

@@ -1,7 +1,6 @@
 #include "widgetset/win32/win32_canvas.h"
 
-#include <algorithm>
-
+#include "graphics/bitmap.h"
 #include "widgetset/win32/win32_bitmap.h"
 
 COLORREF Win32ResolveColor(TColor color) {
@@ -12,13 +11,6 @@ COLORREF Win32ResolveColor(TColor color) {
 namespace {
 
 TRect FromRECT(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-TRect Intersect(const TRect& a, const TRect& b) {
-  TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-          std::min(a.Bottom, b.Bottom)};
-  if (r.IsEmpty()) return {};
-  return r;
-}
 
 }  // namespace
 
@@ -33,9 +25,8 @@ TWin32Canvas::~TWin32Canvas() {
 }
 
 void TWin32Canvas::FillRect(const TRect& rect, TColor color) {
-  const TRect moved{rect.Left + origin_.X, rect.Top + origin_.Y, rect.Right + origin_.X,
-                    rect.Bottom + origin_.Y};
-  const TRect visible = Intersect(moved, clip_);
+  // Moved and cut in 64 bits, so that no origin and rectangle can overflow before the cut.
+  const TRect visible = MoveAndClip(rect, origin_, clip_);
   if (visible.IsEmpty()) return;
   // The device context's own brush takes any colour without a brush object per fill.
   const RECT r{visible.Left, visible.Top, visible.Right, visible.Bottom};
@@ -44,14 +35,19 @@ void TWin32Canvas::FillRect(const TRect& rect, TColor color) {
 }
 
 void TWin32Canvas::DrawImage(int x, int y, TBitmapImage& image) {
-  if (clip_.IsEmpty()) return;
+  // The image's corner in client coordinates and the part of it inside the clip, in 64 bits.
+  const long long left = static_cast<long long>(origin_.X) + x;
+  const long long top = static_cast<long long>(origin_.Y) + y;
+  const TRect area = ClipEdges(left, top, left + image.Width(), top + image.Height(), clip_);
+  if (area.IsEmpty()) return;
   if (!imageDC_) {
     imageDC_ = CreateCompatibleDC(dc_);
     // Remember the memory context's own bitmap, to put it back before the context goes.
     if (imageDC_) imageDCDefault_ = GetCurrentObject(imageDC_, OBJ_BITMAP);
   }
-  const RECT visible{clip_.Left, clip_.Top, clip_.Right, clip_.Bottom};
-  TWin32Bitmap::Draw(dc_, imageDC_, x + origin_.X, y + origin_.Y, image, visible);
+  // Some of the image is inside the clip, which lies in the client area, so the image's corner
+  // is less than one image size away from it and fits in an int.
+  TWin32Bitmap::Draw(dc_, imageDC_, static_cast<int>(left), static_cast<int>(top), image, area);
 }
 
 void TWin32Canvas::SetOriginAndClip(TPoint origin, const TRect& clip) {

@@ -1,17 +1,40 @@
-#include "widgetset/win32/win32_init.h"
-
-#include <memory>
+// Setting the binding up and down: the window class that every window of the platform uses,
+// and the hidden application window.
+#include <string>
 
 #include "rtl/exceptions.h"
+#include "widgetset/win32/win32_prompt_dialog.h"
 #include "widgetset/win32/win32_widgetset.h"
 #include "widgetset/win32/win32_window.h"
 
-ATOM TWin32Init::RegisterWindowClass(HINSTANCE instance) {
+namespace {
+
+// The name of the platform's window class.
+constexpr const char* kWindowClassName = "Window";
+
+}  // namespace
+
+TWidgetSet* CreateWidgetSet() { return new TWin32WidgetSet; }
+
+TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {}
+
+TWin32WidgetSet::~TWin32WidgetSet() {
+  // The forms are gone by now (the application object is freed first); what is left is the
+  // application window and the classes.
+  if (appWindow_) ::DestroyWindow(appWindow_);
+  appWindow_ = nullptr;
+  if (windowClass_) UnregisterClassA(MAKEINTATOM(windowClass_), instance_);
+  windowClass_ = 0;
+  TWin32PromptDialog::UnregisterWindowClass(instance_);
+}
+
+void TWin32WidgetSet::RegisterWindowClass() {
+  if (windowClass_) return;
   WNDCLASSA windowClass{};
   windowClass.style = CS_DBLCLKS;
   windowClass.lpfnWndProc = &TWin32WSCustomForm::WindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconA(instance, "MAINICON");
+  windowClass.hInstance = instance_;
+  windowClass.hIcon = LoadIconA(instance_, "MAINICON");
   if (!windowClass.hIcon) windowClass.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   // No background brush: painting fills the client area, so Windows never erases it first.
@@ -22,32 +45,15 @@ ATOM TWin32Init::RegisterWindowClass(HINSTANCE instance) {
     throw Exception("failed to register win32 window class, error: " +
                     std::to_string(GetLastError()));
   }
-  return atom;
+  windowClass_ = atom;
 }
 
-void TWin32Init::UnregisterWindowClass(HINSTANCE instance, ATOM windowClass) {
-  if (windowClass) UnregisterClassA(MAKEINTATOM(windowClass), instance);
-}
-
-HWND TWin32Init::CreateAppWindow(TWin32WidgetSet& widgetSet, const std::string& title) {
-  auto info = std::make_unique<TWin32WindowInfo>();
-  info->Kind = TWin32WindowKind::wkApplication;
-  info->WidgetSet = &widgetSet;
-  const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), title.c_str(), style, 0, 0,
-                                0, 0, nullptr, nullptr, widgetSet.Instance(), info.get());
-  if (!window) {
-    const DWORD error = GetLastError();
-    if (info->Attached) static_cast<void>(info.release());
-    throw Exception("failed to create win32 control, error: " + std::to_string(error));
+void TWin32WidgetSet::AppInit(const std::string& title) {
+  RegisterWindowClass();
+  if (appWindow_) {
+    SetWindowTextA(appWindow_, title.c_str());
+    return;
   }
-  static_cast<void>(info.release());
-  // The application window has no size of its own: its menu offers only Minimize, Restore
-  // and Close.
-  if (HMENU menu = GetSystemMenu(window, FALSE)) {
-    DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
-    DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
-    DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
-  }
-  return window;
+  appWindow_ = CreateAppWindow(title);
+  RethrowCapturedException();
 }

@@ -1,51 +1,16 @@
+// Minimising and restoring through the application window, the screen and its colours, the
+// form-window operations and the prompt dialog.
 #include "widgetset/win32/win32_widgetset.h"
 
-#include "widgetset/win32/win32_bitmap.h"
 #include "widgetset/win32/win32_canvas.h"
-#include "widgetset/win32/win32_init.h"
-#include "widgetset/win32/win32_message_loop.h"
 #include "widgetset/win32/win32_prompt_dialog.h"
 #include "widgetset/win32/win32_window.h"
-
-TWidgetSet* CreateWidgetSet() { return new TWin32WidgetSet; }
 
 namespace {
 
 HWND AsHWND(THandle window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
-
-TWin32WidgetSet::TWin32WidgetSet() : instance_(GetModuleHandleA(nullptr)) {}
-
-TWin32WidgetSet::~TWin32WidgetSet() {
-  // The forms are gone by now (the application object is freed first); what is left is the
-  // application window and the classes.
-  if (appWindow_) ::DestroyWindow(appWindow_);
-  appWindow_ = nullptr;
-  TWin32Init::UnregisterWindowClass(instance_, windowClass_);
-  windowClass_ = 0;
-  TWin32PromptDialog::UnregisterWindowClass(instance_);
-}
-
-void TWin32WidgetSet::RegisterWindowClass() {
-  if (!windowClass_) windowClass_ = TWin32Init::RegisterWindowClass(instance_);
-}
-
-void TWin32WidgetSet::AppInit(const std::string& title) {
-  RegisterWindowClass();
-  if (appWindow_) {
-    SetWindowTextA(appWindow_, title.c_str());
-    return;
-  }
-  appWindow_ = TWin32Init::CreateAppWindow(*this, title);
-  RethrowCapturedException();
-}
-
-void TWin32WidgetSet::AppProcessMessages() { TWin32MessageLoop::ProcessMessages(*this); }
-
-void TWin32WidgetSet::AppWaitMessage() { TWin32MessageLoop::WaitForMessage(); }
-
-void TWin32WidgetSet::AppRun(const std::function<void()>& runLoop) { runLoop(); }
 
 void TWin32WidgetSet::AppMinimize(THandle mainWindow, int left, int top, int width) {
   if (!appWindow_) return;
@@ -184,5 +149,3 @@ TModalResult TWin32WidgetSet::PromptDialog(const std::string& caption, const std
   if (!owner) owner = appWindow_;
   return TWin32PromptDialog::Execute(instance_, owner, caption, text, type);
 }
-
-void TWin32WidgetSet::ReleaseImageHandle(uintptr_t handle) { TWin32Bitmap::Release(handle); }

@@ -5,9 +5,10 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
-#include "widgetset/widgetset.h"
 #include "rtl/win32/win32_api.h"
+#include "widgetset/widgetset.h"
 
 struct TWin32WindowInfo;
 
@@ -39,8 +40,6 @@ class TWin32WidgetSet final : public TWidgetSet {
   TModalResult PromptDialog(const std::string& caption, const std::string& text,
                             TMsgDlgType type) override;
 
-  void ReleaseImageHandle(uintptr_t handle) override;
-
   // The hidden application window; null before AppInit.
   HWND AppHandle() const { return appWindow_; }
   // The main window: the first form window made that still exists; null when there is none.
@@ -52,7 +51,13 @@ class TWin32WidgetSet final : public TWidgetSet {
   void FormWindowDestroyed(HWND window);
 
  private:
+  // Registers the window class once: double clicks only (no redraw-on-resize styles), the
+  // arrow cursor, the executable's "MAINICON" or else Windows' standard application icon, and
+  // no background brush. Raises when Windows refuses.
   void RegisterWindowClass();
+  // Creates the hidden application window titled `title` at (0, 0) with no size, without
+  // owner, and takes Maximize, Size and Move out of its system menu. Raises on failure.
+  HWND CreateAppWindow(const std::string& title);
 
   HINSTANCE instance_ = nullptr;
   ATOM windowClass_ = 0;

@@ -1,7 +1,10 @@
+// The one window procedure of the platform's class, for form windows and the application
+// window, and the creation of both.
 #include "widgetset/win32/win32_window.h"
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "rtl/exceptions.h"
 #include "widgetset/win32/win32_canvas.h"
@@ -9,18 +12,32 @@
 
 namespace {
 
-// A callback into a control runs inside Windows' message dispatch, which a C++ exception
-// must not unwind: it is caught here and handed to the widget set, which rethrows it once the
-// system has returned (in the run-loop step, or at the end of the operation that caused it).
-template <typename Callback>
-void CallTarget(TWin32WindowInfo* info, Callback&& callback) {
-  try {
-    callback();
-  } catch (...) {
-    info->WidgetSet->CaptureException(std::current_exception());
+// Creates a window of the platform's class with `info` attached to it. Raises "failed to
+// create win32 control, error: N" when Windows refuses.
+HWND CreateWindowWithInfo(std::unique_ptr<TWin32WindowInfo> info, const std::string& text,
+                          DWORD style, int x, int y, int width, int height, HWND owner) {
+  const TWin32WidgetSet& widgetSet = *info->WidgetSet;
+  bool attached = false;
+  info->AttachedFlag = &attached;
+  HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), text.c_str(), style, x, y,
+                                width, height, owner, nullptr, widgetSet.Instance(), info.get());
+  if (!window) {
+    const DWORD error = GetLastError();
+    // Once attached, the record went with the window's WM_NCDESTROY.
+    if (attached) static_cast<void>(info.release());
+    throw Exception("failed to create win32 control, error: " + std::to_string(error));
   }
+  // The window exists, so its record does too; from now on the window frees it.
+  info->AttachedFlag = nullptr;
+  static_cast<void>(info.release());
+  return window;
 }
 
+// Each callback into a control runs inside Windows' message dispatch, which a C++ exception
+// must not unwind: CallCapturing hands it to the widget set, which rethrows it once the system
+// has returned (in the run-loop step, or at the end of the operation that caused it). The
+// widget set and the target are read from the record before the call, as the callback may
+// destroy the window and its record with it.
 LRESULT AppWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM wParam,
                       LPARAM lParam) {
   TWin32WidgetSet* widgetSet = info->WidgetSet;
@@ -34,7 +51,8 @@ LRESULT AppWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM 
         case SC_RESTORE:
           // The taskbar button of the minimised program: the main window comes back.
           if (HWND main = widgetSet->MainWindow()) {
-            CallTarget(info, [&] { widgetSet->AppRestore(reinterpret_cast<THandle>(main)); });
+            widgetSet->CallCapturing(
+                [&] { widgetSet->AppRestore(reinterpret_cast<THandle>(main)); });
           } else {
             ::ShowWindow(window, SW_RESTORE);
           }
@@ -62,6 +80,7 @@ LRESULT AppWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM 
 
 LRESULT FormWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM wParam,
                        LPARAM lParam) {
+  TWin32WidgetSet* widgetSet = info->WidgetSet;
   TWSWindowTarget* target = info->Target;
   switch (message) {
     case WM_ERASEBKGND:
@@ -72,7 +91,7 @@ LRESULT FormWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM
       HDC dc = BeginPaint(window, &paint);
       if (dc && target) {
         TWin32Canvas canvas(dc, paint.rcPaint);
-        CallTarget(info, [&] { target->WSPaint(canvas); });
+        widgetSet->CallCapturing([&] { target->WSPaint(canvas); });
       }
       EndPaint(window, &paint);
       return 0;
@@ -86,7 +105,7 @@ LRESULT FormWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM
         if (target) {
           const int width = LOWORD(lParam);
           const int height = HIWORD(lParam);
-          CallTarget(info, [&] { target->WSClientResized(width, height); });
+          widgetSet->CallCapturing([&] { target->WSClientResized(width, height); });
         }
       }
       return 0;
@@ -95,18 +114,18 @@ LRESULT FormWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM
         // WM_MOVE reports the client area's corner; the form's Left and Top are the outer one.
         RECT bounds;
         if (GetWindowRect(window, &bounds)) {
-          CallTarget(info, [&] { target->WSMoved(bounds.left, bounds.top); });
+          widgetSet->CallCapturing([&] { target->WSMoved(bounds.left, bounds.top); });
         }
       }
       return 0;
     case WM_CLOSE:
       // Windows would destroy the window; the form decides what closing means instead.
-      if (target) CallTarget(info, [&] { target->WSCloseRequest(); });
+      if (target) widgetSet->CallCapturing([&] { target->WSCloseRequest(); });
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {
         // The form minimises through the application window (AppMinimize), not by itself.
-        if (target) CallTarget(info, [&] { target->WSMinimizeRequest(); });
+        if (target) widgetSet->CallCapturing([&] { target->WSMinimizeRequest(); });
         return 0;
       }
       break;
@@ -129,21 +148,28 @@ HWND TWin32WSCustomForm::CreateHandle(TWin32WidgetSet& widgetSet, TWSWindowTarge
   info->Kind = TWin32WindowKind::wkForm;
   info->WidgetSet = &widgetSet;
   info->Target = target;
-
-  HWND window = CreateWindowExA(0, MAKEINTATOM(widgetSet.WindowClass()), params.Caption.c_str(),
-                                style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                owner, nullptr, widgetSet.Instance(), info.get());
-  if (!window) {
-    const DWORD error = GetLastError();
-    // Once attached, the record went with the window's WM_NCDESTROY.
-    if (info->Attached) static_cast<void>(info.release());
-    throw Exception("failed to create win32 control, error: " + std::to_string(error));
-  }
-  static_cast<void>(info.release());
+  HWND window = CreateWindowWithInfo(std::move(info), params.Caption, style, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner);
 
   // The form's big icon, from the executable's resources when it has one named so.
   if (HICON icon = LoadIconA(widgetSet.Instance(), "MAINICON")) {
     SendMessageA(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  }
+  return window;
+}
+
+HWND TWin32WidgetSet::CreateAppWindow(const std::string& title) {
+  auto info = std::make_unique<TWin32WindowInfo>();
+  info->Kind = TWin32WindowKind::wkApplication;
+  info->WidgetSet = this;
+  const DWORD style = WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  HWND window = CreateWindowWithInfo(std::move(info), title, style, 0, 0, 0, 0, nullptr);
+  // The application window has no size of its own: its menu offers only Minimize, Restore
+  // and Close.
+  if (HMENU menu = GetSystemMenu(window, FALSE)) {
+    DeleteMenu(menu, SC_MAXIMIZE, MF_BYCOMMAND);
+    DeleteMenu(menu, SC_SIZE, MF_BYCOMMAND);
+    DeleteMenu(menu, SC_MOVE, MF_BYCOMMAND);
   }
   return window;
 }
@@ -174,7 +200,7 @@ LRESULT CALLBACK TWin32WSCustomForm::WindowProc(HWND window, UINT message, WPARA
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     if (auto* info = static_cast<TWin32WindowInfo*>(create->lpCreateParams)) {
-      info->Attached = true;
+      if (info->AttachedFlag) *info->AttachedFlag = true;
       SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(info));
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -2,8 +2,8 @@
 // every window of the platform's window class runs (form windows and the application window).
 #pragma once
 
-#include "widgetset/widgetset.h"
 #include "rtl/win32/win32_api.h"
+#include "widgetset/widgetset.h"
 
 class TWin32WidgetSet;
 
@@ -19,8 +19,10 @@ struct TWin32WindowInfo {
   TWSWindowTarget* Target = nullptr;
   // The window's accelerator table, when it has one (the message loop asks it first).
   HACCEL Accelerators = nullptr;
-  // Set once WM_NCCREATE has attached the record: from then on the window frees it.
-  bool Attached = false;
+  // While the window is being created, the creator's flag that WM_NCCREATE sets when it
+  // attaches the record: from then on the window frees it, even when the creation fails. The
+  // flag lives outside the record, so that the creator can still read it after a failure.
+  bool* AttachedFlag = nullptr;
 };
 
 class TWin32WSCustomForm {

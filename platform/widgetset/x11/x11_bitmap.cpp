@@ -12,13 +12,18 @@
 namespace {
 
 // The release function kept with an image's native handle. The image may outlive the widget
-// set (or meet a different one in tests); the pixmaps then went with their connection and only
-// the record is freed.
+// set's connection (or meet a different widget set in tests); the pixmaps then went with their
+// connection and only the record is freed.
 void ReleaseX11Image(uintptr_t handle) {
-  if (auto* widgetSet = dynamic_cast<TX11WidgetSet*>(WidgetSet))
-    widgetSet->ReleaseImageHandle(handle);
-  else
-    delete reinterpret_cast<TX11ImageHandle*>(handle);
+  auto* record = reinterpret_cast<TX11ImageHandle*>(handle);
+  if (!record) return;
+  auto* widgetSet = dynamic_cast<TX11WidgetSet*>(WidgetSet);
+  Display* display = widgetSet ? widgetSet->XDisplay() : nullptr;
+  if (display && record->OnDisplay == display) {
+    XFreePixmap(display, record->Image);
+    if (record->Mask) XFreePixmap(display, record->Mask);
+  }
+  delete record;
 }
 
 // Frees an XImage whose data the caller owns (or that has none) without freeing that data.
@@ -27,8 +32,8 @@ void DestroyImageHeader(XImage* image) {
   XDestroyImage(image);
 }
 
-}  // namespace
-
+// Makes the pixmaps for `image` on the widget set's display; the caller keeps the result in the
+// image's native handle. Null when the image cannot live on the server.
 TX11ImageHandle* UploadImage(TX11WidgetSet& widgetSet, const TBitmapImage& image) {
   const int width = image.Width();
   const int height = image.Height();
@@ -129,44 +134,20 @@ TX11ImageHandle* UploadImage(TX11WidgetSet& widgetSet, const TBitmapImage& image
   return new TX11ImageHandle{display, pixmap, mask};
 }
 
-void TX11WidgetSet::ReleaseImageHandle(uintptr_t handle) {
-  auto* record = reinterpret_cast<TX11ImageHandle*>(handle);
-  if (!record) return;
-  if (display_ && record->OnDisplay == display_) {
-    XFreePixmap(display_, record->Image);
-    if (record->Mask) XFreePixmap(display_, record->Mask);
-  }
-  delete record;
-}
+}  // namespace
 
 // --- the canvas ---
 
 TX11Canvas::TX11Canvas(TX11WidgetSet& widgetSet, Window window, const TRect& paintRect)
     : widgetSet_(widgetSet), window_(window), paintRect_(paintRect), clip_(paintRect) {}
 
-TRect TX11Canvas::Visible(const TRect& rect) const {
-  // 64-bit sums, so that no origin and rectangle can overflow before the cut.
-  auto cut = [](long long value, int low, int high) {
-    return static_cast<int>(std::clamp<long long>(value, low, high));
-  };
-  TRect result;
-  result.Left = cut(static_cast<long long>(rect.Left) + origin_.X, clip_.Left, clip_.Right);
-  result.Right = cut(static_cast<long long>(rect.Right) + origin_.X, clip_.Left, clip_.Right);
-  result.Top = cut(static_cast<long long>(rect.Top) + origin_.Y, clip_.Top, clip_.Bottom);
-  result.Bottom = cut(static_cast<long long>(rect.Bottom) + origin_.Y, clip_.Top, clip_.Bottom);
-  return result;
-}
-
 void TX11Canvas::SetOriginAndClip(TPoint origin, const TRect& clip) {
   origin_ = origin;
-  clip_.Left = std::max(clip.Left, paintRect_.Left);
-  clip_.Top = std::max(clip.Top, paintRect_.Top);
-  clip_.Right = std::max(clip_.Left, std::min(clip.Right, paintRect_.Right));
-  clip_.Bottom = std::max(clip_.Top, std::min(clip.Bottom, paintRect_.Bottom));
+  clip_ = Intersect(clip, paintRect_);
 }
 
 void TX11Canvas::FillRect(const TRect& rect, TColor color) {
-  const TRect area = Visible(rect);
+  const TRect area = MoveAndClip(rect, origin_, clip_);
   if (area.IsEmpty()) return;
   Display* display = widgetSet_.XDisplay();
   GC gc = widgetSet_.PaintGC();
@@ -183,10 +164,12 @@ void TX11Canvas::DrawImage(int x, int y, TBitmapImage& image) {
     if (!handle) return;
     image.SetNativeHandle(reinterpret_cast<uintptr_t>(handle), ReleaseX11Image);
   }
-  const TRect area = Visible(Bounds(x, y, image.Width(), image.Height()));
-  if (area.IsEmpty()) return;
+  // The image's corner in client coordinates, in 64 bits like the cut that follows.
   const long long imageLeft = static_cast<long long>(origin_.X) + x;
   const long long imageTop = static_cast<long long>(origin_.Y) + y;
+  const TRect area =
+      ClipEdges(imageLeft, imageTop, imageLeft + image.Width(), imageTop + image.Height(), clip_);
+  if (area.IsEmpty()) return;
   Display* display = widgetSet_.XDisplay();
   GC gc = widgetSet_.PaintGC();
   if (handle->Mask) {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "classes/geometry.h"
-#include "widgetset/widgetset.h"
 #include "rtl/x11/xlib_api.h"
+#include "widgetset/widgetset.h"
 
 class TX11WidgetSet;
 
@@ -16,10 +16,6 @@ struct TX11ImageHandle {
   Pixmap Image = 0;
   Pixmap Mask = 0;  // the opaque pixels as a 1-bit mask; 0 when every pixel is opaque
 };
-
-// Makes the pixmaps for `image` on the widget set's display (the caller keeps the result in the
-// image's native handle).
-TX11ImageHandle* UploadImage(TX11WidgetSet& widgetSet, const TBitmapImage& image);
 
 class TX11Canvas final : public TWSCanvas {
  public:
@@ -34,14 +30,12 @@ class TX11Canvas final : public TWSCanvas {
   TRect PaintRect() const override { return paintRect_; }
 
  private:
-  // `rect` (relative to the origin) moved to client coordinates and cut to the clip. Every
-  // request is cut here rather than by the server, as X coordinates are 16-bit values and a
-  // large rectangle would wrap.
-  TRect Visible(const TRect& rect) const;
-
   TX11WidgetSet& widgetSet_;
   Window window_;
   TRect paintRect_;
   TPoint origin_{};
+  // The clip in client coordinates, never wider than the paint rectangle. Every request is cut
+  // to it here rather than by the server, as X coordinates are 16-bit values and a large
+  // rectangle would wrap.
   TRect clip_;
 };

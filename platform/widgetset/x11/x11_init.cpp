@@ -73,7 +73,6 @@ void TX11WidgetSet::AppInit(const std::string& title) {
   static constexpr NamedAtom kAtoms[] = {
       {"WM_PROTOCOLS", &TX11Atoms::WmProtocols},
       {"WM_DELETE_WINDOW", &TX11Atoms::WmDeleteWindow},
-      {"WM_STATE", &TX11Atoms::WmState},
       {"WM_CLIENT_LEADER", &TX11Atoms::WmClientLeader},
       {"UTF8_STRING", &TX11Atoms::Utf8String},
       {"_NET_WM_NAME", &TX11Atoms::NetWmName},

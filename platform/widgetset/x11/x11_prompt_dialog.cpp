@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "rtl/exceptions.h"
+#include "rtl/x11/xlib_drawing.h"
 #include "rtl/x11/xlib_geometry.h"
 #include "widgetset/x11/x11_widgetset.h"
 
@@ -64,19 +65,14 @@ int TX11PromptDialog::ButtonAt(int x, int y) const {
 }
 
 void TX11PromptDialog::Layout() {
-  auto textWidth = [this](const std::string& s) {
-    // Without any font the text cannot be drawn; the size still follows its length.
-    const size_t shown = std::min<size_t>(s.size(), 4096);
-    return font_ ? XTextWidth(font_, s.data(), static_cast<int>(shown))
-                 : static_cast<int>(shown) * 7;
-  };
-  lineHeight_ = font_ ? font_->ascent + font_->descent : 14;
+  lineHeight_ = xlib::LineHeight(font_);
   int textW = 0;
-  for (const std::string& line : lines_) textW = std::max(textW, textWidth(line));
+  for (const std::string& line : lines_) textW = std::max(textW, xlib::TextWidth(font_, line));
   const long textH = static_cast<long>(lines_.size()) * lineHeight_;
   int buttonW = kMinButtonWidth;
-  for (const char* label : kButtonLabels) buttonW = std::max(buttonW, textWidth(label) + 16);
-  const int buttonH = std::max(23, lineHeight_ + 10);
+  for (const char* label : kButtonLabels)
+    buttonW = std::max(buttonW, xlib::TextWidth(font_, label) + 16);
+  const int buttonH = xlib::ButtonHeight(lineHeight_);
   const int iconArea = HasIcon(type_) ? kIconSize + kMargin : 0;
 
   Display* display = widgetSet_.XDisplay();
@@ -137,31 +133,17 @@ void TX11PromptDialog::PaintIcon(int x, int y) {
 }
 
 void TX11PromptDialog::PaintButton(int index) {
-  Display* display = widgetSet_.XDisplay();
-  GC gc = widgetSet_.PaintGC();
   const TRect& b = buttons_[index];
   const bool down = pressed_ == index;
-  XSetForeground(display, gc,
-                 widgetSet_.PixelOf(down ? RGBToColor(204, 204, 204) : RGBToColor(225, 225, 225)));
-  XFillRectangle(display, window_, gc, b.Left, b.Top, static_cast<unsigned>(b.Width()),
-                 static_cast<unsigned>(b.Height()));
   // The focused button has a heavy border, the other a light one.
   const bool heavy = focused_ == index;
-  XSetForeground(display, gc,
-                 widgetSet_.PixelOf(heavy ? RGBToColor(0, 120, 215) : RGBToColor(160, 160, 160)));
-  for (int i = 0; i < (heavy ? 2 : 1); ++i)
-    XDrawRectangle(display, window_, gc, b.Left + i, b.Top + i,
-                   static_cast<unsigned>(b.Width() - 1 - 2 * i),
-                   static_cast<unsigned>(b.Height() - 1 - 2 * i));
-  if (font_) {
-    const char* label = kButtonLabels[index];
-    const int length = static_cast<int>(std::char_traits<char>::length(label));
-    const int w = XTextWidth(font_, label, length);
-    XSetFont(display, gc, font_->fid);
-    XSetForeground(display, gc, widgetSet_.PixelOf(clBlack));
-    XDrawString(display, window_, gc, b.Left + (b.Width() - w) / 2,
-                b.Top + (b.Height() + font_->ascent - font_->descent) / 2, label, length);
-  }
+  xlib::TPushButtonLook look;
+  look.Face = widgetSet_.PixelOf(down ? RGBToColor(204, 204, 204) : RGBToColor(225, 225, 225));
+  look.Border = widgetSet_.PixelOf(heavy ? RGBToColor(0, 120, 215) : RGBToColor(160, 160, 160));
+  look.BorderWidth = heavy ? 2 : 1;
+  look.Text = widgetSet_.PixelOf(clBlack);
+  xlib::DrawPushButton(widgetSet_.XDisplay(), window_, widgetSet_.PaintGC(), font_, b.Left, b.Top,
+                       b.Width(), b.Height(), kButtonLabels[index], look);
 }
 
 void TX11PromptDialog::Paint() {
@@ -179,13 +161,8 @@ void TX11PromptDialog::Paint() {
     XSetFont(display, gc, font_->fid);
     XSetForeground(display, gc, widgetSet_.PixelOf(clBlack));
     const int textH = static_cast<int>(lines_.size()) * lineHeight_;
-    int y = kMargin + std::max(0, (kIconSize - textH) / 2) + font_->ascent;
-    for (const std::string& line : lines_) {
-      if (y - font_->ascent > buttons_[0].Top) break;
-      const int length = static_cast<int>(std::min<size_t>(line.size(), 4096));
-      XDrawString(display, window_, gc, textLeft, y, line.data(), length);
-      y += lineHeight_;
-    }
+    xlib::DrawLines(display, window_, gc, font_, lines_, textLeft,
+                    kMargin + std::max(0, (kIconSize - textH) / 2), lineHeight_, buttons_[0].Top);
   }
   PaintButton(0);
   PaintButton(1);

@@ -3,6 +3,7 @@
 
 #include <bit>
 
+#include "rtl/x11/xlib_drawing.h"
 #include "widgetset/x11/x11_window.h"
 
 namespace {
@@ -68,14 +69,8 @@ unsigned long TX11WidgetSet::PixelOf(TColor color) {
   if (visual_->c_class == TrueColor || visual_->c_class == DirectColor)
     return PlaceChannel(visual_->red_mask, r) | PlaceChannel(visual_->green_mask, g) |
            PlaceChannel(visual_->blue_mask, b);
-  // A colour-mapped screen: ask the server for the nearest shared colour cell.
-  XColor cell{};
-  cell.red = static_cast<unsigned short>(r * 257);
-  cell.green = static_cast<unsigned short>(g * 257);
-  cell.blue = static_cast<unsigned short>(b * 257);
-  cell.flags = DoRed | DoGreen | DoBlue;
-  if (XAllocColor(display_, DefaultColormap(display_, screen_), &cell)) return cell.pixel;
-  return (r + g + b) / 3 >= 128 ? WhitePixel(display_, screen_) : BlackPixel(display_, screen_);
+  // A colour-mapped screen: the server finds the nearest shared colour cell.
+  return xlib::AllocSharedColor(display_, screen_, r, g, b);
 }
 
 TX11Window* TX11WidgetSet::FindWindow(Window window) const {
@@ -86,11 +81,9 @@ TX11Window* TX11WidgetSet::FindWindow(Window window) const {
 void TX11WidgetSet::DispatchEvent(XEvent& event, bool modal) {
   TX11Window* record = FindWindow(event.xany.window);
   if (!record) return;
-  TX11Window* outer = dispatching_;
-  dispatching_ = record;
+  ++dispatchDepth_;
   record->HandleEvent(event, modal);
-  dispatching_ = outer;
-  if (!outer) destroyedDuringDispatch_.clear();
+  if (--dispatchDepth_ == 0) destroyedDuringDispatch_.clear();
 }
 
 void TX11WidgetSet::AppMinimize(THandle mainWindow, int, int, int) {

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "widgetset/widgetset.h"
 #include "rtl/x11/xlib_api.h"
+#include "widgetset/widgetset.h"
 
 class TX11Window;
 
@@ -22,7 +22,6 @@ class TX11Window;
 struct TX11Atoms {
   Atom WmProtocols = 0;
   Atom WmDeleteWindow = 0;
-  Atom WmState = 0;
   Atom WmClientLeader = 0;
   Atom Utf8String = 0;
   Atom NetWmName = 0;
@@ -66,17 +65,13 @@ class TX11WidgetSet final : public TWidgetSet {
   TModalResult PromptDialog(const std::string& caption, const std::string& text,
                             TMsgDlgType type) override;
 
-  void ReleaseImageHandle(uintptr_t handle) override;
-
   // --- for the binding's own parts ---
   Display* XDisplay() const { return display_; }
   int XScreen() const { return screen_; }
   Visual* XVisual() const { return visual_; }
   int XDepth() const { return depth_; }
   Window XRoot() const { return root_; }
-  Window AppWindow() const { return appWindow_; }
   const TX11Atoms& Atoms() const { return atoms_; }
-  const std::string& Title() const { return title_; }
   Cursor ArrowCursor() const { return arrowCursor_; }
   // The graphics context every window paints with; its clip is reset after each use.
   GC PaintGC() const { return gc_; }
@@ -118,8 +113,9 @@ class TX11WidgetSet final : public TWidgetSet {
   int (*previousErrorHandler_)(Display*, XErrorEvent*) = nullptr;
   int trappedError_ = 0;
   std::map<Window, std::unique_ptr<TX11Window>> windows_;
-  // The window whose event is being handled, and windows destroyed meanwhile: they are freed
-  // only once the handler has returned, as it may still be running on them.
-  TX11Window* dispatching_ = nullptr;
+  // How many event dispatches are in progress (a modal dialog inside a callback nests one in
+  // another), and the windows destroyed meanwhile. Any of those dispatches may still be running
+  // on such a window, so they are freed only once the outermost dispatch has returned.
+  int dispatchDepth_ = 0;
   std::vector<std::unique_ptr<TX11Window>> destroyedDuringDispatch_;
 };

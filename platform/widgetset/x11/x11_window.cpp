@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "rtl/exceptions.h"
 #include "rtl/x11/xlib_geometry.h"
@@ -20,13 +21,6 @@ constexpr int kDefaultHeight = 300;
 int ClampCoordinate(int value) { return std::clamp(value, -32768, 32767); }
 int ClampSize(int value) { return std::clamp(value, 1, 32767); }
 
-TRect Union(const TRect& a, const TRect& b) {
-  if (a.IsEmpty()) return b;
-  if (b.IsEmpty()) return a;
-  return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-          std::max(a.Bottom, b.Bottom)};
-}
-
 }  // namespace
 
 TX11Window::TX11Window(TX11WidgetSet& widgetSet, Window window, TWSWindowTarget* target,
@@ -40,12 +34,7 @@ TX11Window::TX11Window(TX11WidgetSet& widgetSet, Window window, TWSWindowTarget*
 
 template <typename F>
 void TX11Window::Notify(F&& call) {
-  if (!target_) return;
-  try {
-    call();
-  } catch (...) {
-    widgetSet_.CaptureException(std::current_exception());
-  }
+  if (target_) widgetSet_.CallCapturing(std::forward<F>(call));
 }
 
 void TX11Window::SetBounds(int left, int top, int clientWidth, int clientHeight) {
@@ -143,10 +132,9 @@ void TX11Window::ReadFrameExtents() {
                          xlib::kFalse, XA_CARDINAL, &type, &format, &count, &remaining, &data);
   if (status == xlib::kSuccess && type == XA_CARDINAL && format == 32 && count == 4 && data) {
     const auto* extents = reinterpret_cast<const long*>(data);
+    // The right and bottom extents are not needed: the form's place is its outer top-left.
     frameLeft_ = extents[0];
-    frameRight_ = extents[1];
     frameTop_ = extents[2];
-    frameBottom_ = extents[3];
   }
   if (data) XFree(data);
 }
@@ -175,8 +163,7 @@ void TX11Window::Paint(TRect area) {
   while (XCheckTypedWindowEvent(display, window_, Expose, &more))
     area = Union(area,
                  Bounds(more.xexpose.x, more.xexpose.y, more.xexpose.width, more.xexpose.height));
-  area.Right = std::min(area.Right, clientWidth_);
-  area.Bottom = std::min(area.Bottom, clientHeight_);
+  area = Intersect(area, {0, 0, clientWidth_, clientHeight_});
   if (area.IsEmpty()) return;
   TX11Canvas canvas(widgetSet_, window_, area);
   Notify([&] { target_->WSPaint(canvas); });
@@ -274,7 +261,7 @@ void TX11WidgetSet::DestroyWindow(THandle handle) {
   record->MarkDestroyed();
   XDestroyWindow(display_, record->XWindow());
   XFlush(display_);
-  if (record.get() == dispatching_) destroyedDuringDispatch_.push_back(std::move(record));
+  if (dispatchDepth_ > 0) destroyedDuringDispatch_.push_back(std::move(record));
 }
 
 void TX11WidgetSet::SetFormBounds(THandle window, int left, int top, int clientWidth,

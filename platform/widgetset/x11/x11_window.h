@@ -3,8 +3,8 @@
 #pragma once
 
 #include "classes/geometry.h"
-#include "widgetset/widgetset.h"
 #include "rtl/x11/xlib_api.h"
+#include "widgetset/widgetset.h"
 
 class TX11WidgetSet;
 
@@ -48,9 +48,7 @@ class TX11Window {
   bool placementKnown_ = false;
   int outerLeft_ = 0;
   int outerTop_ = 0;
-  // Frame extents (left, right, top, bottom) as the window manager published them.
+  // The left and top frame extents as the window manager published them.
   long frameLeft_ = 0;
-  long frameRight_ = 0;
   long frameTop_ = 0;
-  long frameBottom_ = 0;
 };

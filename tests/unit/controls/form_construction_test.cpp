@@ -335,6 +335,41 @@ TEST_F(FormConstructionTest, AFailedConstructionDestroysTheHalfBuiltFormAndClear
   }
 }
 
+TEST_F(FormConstructionTest, AWindowTheSystemRefusesFailsCreateFormAfterTheConstruction) {
+  RegisterForm("TProbeForm", Description());
+  const std::string message = "failed to create win32 control, error: 1400";
+  ws->FailCreateWindow = message;
+  try {
+    Application->CreateForm(TProbeForm::ClassInfo, ProbeRef);
+    ADD_FAILURE() << "CreateForm did not fail";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+  // The construction had succeeded: the reference keeps the built form, which is the main
+  // form, without a window; nothing was placed or shown.
+  ASSERT_NE(ProbeRef, nullptr);
+  EXPECT_TRUE(TProbeForm::Snapshot.Ran);
+  EXPECT_EQ(Application->MainForm(), ProbeRef);
+  EXPECT_FALSE(ProbeRef->HandleAllocated());
+  EXPECT_FALSE(ProbeRef->Visible());
+  EXPECT_EQ(ws->CallsStartingWith("CreateFormWindow"),
+            std::vector<std::string>{"CreateFormWindow(Form1,sizeable,owned)"});
+  EXPECT_TRUE(ws->CallsStartingWith("SetFormBounds").empty()) << ws->Transcript();
+  EXPECT_TRUE(ws->CallsStartingWith("ShowWindow").empty()) << ws->Transcript();
+  ASSERT_EQ(Application->ComponentCount(), 1);
+  EXPECT_EQ(Application->Components(0), ProbeRef);
+  EXPECT_EQ(Screen->FormCount(), 1);
+
+  // The program end destroys it as any other form, with no window to destroy.
+  Events().clear();
+  Application->DestroyOwnedComponents();
+  EXPECT_EQ(Events(), (std::vector<std::string>{"destroy form", "destroy Child1",
+                                                "destroy Image1 detached"}));
+  EXPECT_TRUE(ws->CallsStartingWith("DestroyWindow").empty()) << ws->Transcript();
+  EXPECT_EQ(Application->MainForm(), nullptr);
+  EXPECT_EQ(Screen->FormCount(), 0);
+}
+
 TEST_F(FormConstructionTest, TheFirstFormStaysTheMainForm) {
   TForm* first = nullptr;
   TForm* second = nullptr;

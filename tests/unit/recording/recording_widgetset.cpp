@@ -85,15 +85,9 @@ void TRecordingWidgetSet::AppProcessMessages() {
   Record("AppProcessMessages");
   std::deque<std::function<void()>> batch;
   batch.swap(PendingMessages);
-  for (auto& message : batch) {
-    // As in a real binding, nothing unwinds through the dispatch: the exception is carried
-    // out of it and rethrown once the dispatch is over.
-    try {
-      message();
-    } catch (...) {
-      CaptureException(std::current_exception());
-    }
-  }
+  // As in a real binding, nothing unwinds through the dispatch: the exception is carried out
+  // of it and rethrown once the dispatch is over.
+  for (auto& message : batch) CallCapturing(message);
   RethrowCapturedException();
 }
 
@@ -184,10 +178,6 @@ TModalResult TRecordingWidgetSet::PromptDialog(const std::string& caption, const
   const TModalResult answer = PromptAnswers.front();
   PromptAnswers.pop_front();
   return answer;
-}
-
-void TRecordingWidgetSet::ReleaseImageHandle(uintptr_t handle) {
-  Record("ReleaseImageHandle(" + std::to_string(handle) + ")");
 }
 
 TWSWindowTarget* TRecordingWidgetSet::Target(THandle window) const {

@@ -56,7 +56,6 @@ class TRecordingWidgetSet : public TWidgetSet {
                      bool visible) override;
   TModalResult PromptDialog(const std::string& caption, const std::string& text,
                             TMsgDlgType type) override;
-  void ReleaseImageHandle(uintptr_t handle) override;
 
   // What a window reports, delivered straight to its control (outside any dispatch, so an
   // exception reaches the caller).
