@@ -1,5 +1,6 @@
 # Installs the Debian packages named as arguments when any of them is missing.
-# Sourced by the run and test scripts; needs root for apt-get (CI and the dev machines run as root).
+# Sourced by the run, test and first-frame scripts; needs root for apt-get (CI and the dev
+# machines run as root).
 ensure_packages() {
   local missing=()
   local pkg
@@ -24,4 +25,7 @@ DISPLAY_PACKAGES=(xvfb xfonts-base openbox xdotool wmctrl x11-utils imagemagick)
 # Everything the full test run needs besides those.
 TEST_PACKAGES=(clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine64 file valgrind
-  libgdk-pixbuf-2.0-dev libxpm-dev libsdl2-image-dev feh pkg-config)
+  libgdk-pixbuf-2.0-dev libxpm-dev libsdl2-image-dev pkg-config)
+# What the first-frame comparison needs besides the display packages: a viewer it times beside
+# the program (bench/first_frame/first_frame.sh installs it itself).
+BENCH_PACKAGES=(feh)

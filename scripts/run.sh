@@ -17,15 +17,15 @@ if [ -n "${DISPLAY:-}" ]; then
   exec "$program"
 fi
 
-display_number=$((90 + RANDOM % 100))
-export DISPLAY=":$display_number"
-Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-trap 'kill $wm_pid $xvfb_pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
+# A virtual display on a free display number, under a window manager that is ready to take
+# the window.
+source tests/e2e/desktop.sh
+desktop_dir=$(mktemp -d)
+trap 'kill $DESKTOP_WM_PID $DESKTOP_XVFB_PID 2>/dev/null || true; rm -rf "$desktop_dir"' EXIT
+if ! desktop_start "$desktop_dir" 1920x1200x24; then
+  echo "The virtual display did not start." >&2
+  exit 1
+fi
 
 "$program" &
 program_pid=$!

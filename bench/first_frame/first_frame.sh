@@ -9,19 +9,16 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/linux}
 rounds=${2:-7}
+source "$root/scripts/packages.sh"
+ensure_packages "${DISPLAY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+source "$root/tests/e2e/desktop.sh"
 work=$(mktemp -d)
-trap 'kill ${wm_pid:-} ${xvfb_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'kill $DESKTOP_WM_PID $DESKTOP_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
 
 xpm=$root/app/picture.xpm
 "$build/tools/xpmdecode/xpmdecode" "$xpm" "$work/picture.rgba" >/dev/null
 
-export DISPLAY=":$((150 + RANDOM % 100))"
-Xvfb "$DISPLAY" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-wm_pid=$!
-sleep 1
+desktop_start "$work" 1920x1200x24 || exit 1
 
 watch="$build/bench/first_frame_watch $work/picture.rgba 1280 1024 --"
 declare -A cmds=(

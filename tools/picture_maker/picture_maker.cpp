@@ -295,9 +295,8 @@ int main(int argc, char** argv) {
   const int cell = 4;
   const int cols = (pw - 8) / cell;
   const int rows = (ph - 8) / cell;
-  size_t k = 0;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c, ++k) {
+    for (int c = 0; c < cols; ++c) {
       if (used.size() >= kColors) break;
       // Hue runs across, lightness down; a taken colour moves on in blue until it is free.
       const int seg = c * 6 / cols;

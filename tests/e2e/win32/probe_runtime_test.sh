@@ -44,30 +44,26 @@ check_got "console output and error reach the standard handles" \
   "$(grep -c -e '^console output' -e '^console error' "$WORK/program.out")" 2
 
 PROGRAM="$PW_WIN64_DIR/app/picture-window.exe"
-if [ -f "$PROGRAM" ]; then
-  TITLE=picture-window
-  # --debug-log= names the file; it is created when missing.
-  start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/switch.log")"
-  driver post "$MAIN_HWND" close
-  wait_exit 60
-  check_got "with --debug-log: exit code" "$EXIT_CODE" 0
-  check_got "--debug-log file created" "$([ -f "$logdir/switch.log" ] && echo yes)" yes
-  # Failing that, the variable named after the executable.
-  PROGRAM_ENV=("picture-window_debuglog=$(winepath_of "$logdir/env.log")")
-  start_window "$PROGRAM"
-  PROGRAM_ENV=()
-  driver post "$MAIN_HWND" close
-  wait_exit 60
-  check_got "with the environment variable: exit code" "$EXIT_CODE" 0
-  check_got "environment-named log file created" "$([ -f "$logdir/env.log" ] && echo yes)" yes
-  # A log in a directory that does not exist is ignored: the program runs as usual.
-  start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/missing/x.log")"
-  driver post "$MAIN_HWND" close
-  wait_exit 60
-  check_got "log in a missing directory: exit code" "$EXIT_CODE" 0
-  check_got "nothing made for the missing directory" "$([ -e "$logdir/missing" ] && echo made || echo none)" none
-else
-  echo "($PROGRAM not built: its log checks are left out)"
-fi
+TITLE=picture-window
+# --debug-log= names the file; it is created when missing.
+start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/switch.log")"
+driver post "$MAIN_HWND" close
+wait_exit 60
+check_got "with --debug-log: exit code" "$EXIT_CODE" 0
+check_got "--debug-log file created" "$([ -f "$logdir/switch.log" ] && echo yes)" yes
+# Failing that, the variable named after the executable.
+PROGRAM_ENV=("picture-window_debuglog=$(winepath_of "$logdir/env.log")")
+start_window "$PROGRAM"
+PROGRAM_ENV=()
+driver post "$MAIN_HWND" close
+wait_exit 60
+check_got "with the environment variable: exit code" "$EXIT_CODE" 0
+check_got "environment-named log file created" "$([ -f "$logdir/env.log" ] && echo yes)" yes
+# A log in a directory that does not exist is ignored: the program runs as usual.
+start_window "$PROGRAM" "--debug-log=$(winepath_of "$logdir/missing/x.log")"
+driver post "$MAIN_HWND" close
+wait_exit 60
+check_got "log in a missing directory: exit code" "$EXIT_CODE" 0
+check_got "nothing made for the missing directory" "$([ -e "$logdir/missing" ] && echo made || echo none)" none
 
 finish

@@ -10,10 +10,6 @@ source "$(dirname "$0")/wine_lib.sh"
 XPMDECODE=$1
 PICTURE_XPM=$2
 PROGRAM="$PW_WIN64_DIR/app/picture-window.exe"
-if [ ! -f "$PROGRAM" ]; then
-  echo "SKIPPED: $PROGRAM was not built"
-  exit 77
-fi
 TITLE=picture-window
 
 picture="$WORK/picture.rgba"
@@ -59,13 +55,13 @@ resize_to 1400 1100
 check_got "client size enlarged" "$(rect_size "$(field "$LINE" client)")" 1400x1100
 check_bits "no scroll bar at 1400x1100" "$(($(field "$LINE" style) & (WS_HSCROLL | WS_VSCROLL)))" 0 0
 # The picture at its natural size from the top-left, then a 120-pixel strip on the right and
-# a 76-pixel strip at the bottom in the button-face colour.
+# a 76-pixel strip at the bottom in the button-face colour; the strips are checked in the
+# capture that check_pixels took last.
 check_pixels "enlarged to 1400x1100" "$picture" "$pw" "$ph"
-size=$(driver capture "$MAIN_HWND" "$(winepath_of "$WORK/big.rgba")" | tr -d '\r')
 check_got "right strip in the button face" \
-  "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 1280 0 1400 1100 "$BTNFACE")" 0
+  "$("$PW_RGBA_COMPARE" differs "$WORK/capture.rgba" 1400 1100 1280 0 1400 1100 "$BTNFACE")" 0
 check_got "bottom strip in the button face" \
-  "$("$PW_RGBA_COMPARE" differs "$WORK/big.rgba" 1400 1100 0 1024 1400 1100 "$BTNFACE")" 0
+  "$("$PW_RGBA_COMPARE" differs "$WORK/capture.rgba" 1400 1100 0 1024 1400 1100 "$BTNFACE")" 0
 
 check_shrinking "$picture" "$pw" "$ph"
 check_got "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes

@@ -6,10 +6,6 @@
 # an EAbort shows no dialog, only the box, and ends with 217.
 source "$(dirname "$0")/wine_lib.sh"
 FIXTURE="$PW_WIN64_DIR/tests/e2e/fixtures/raising-form.exe"
-if [ ! -f "$FIXTURE" ]; then
-  echo "SKIPPED: $FIXTURE was not built"
-  exit 77
-fi
 start_display
 
 # Waits for the error dialog; sets DIALOG and DIALOG_HWND.

@@ -4,19 +4,18 @@
 //
 //   win_driver windows [FILTER...]            one line per matching top-level window
 //   win_driver wait [FILTER...] [--timeout S]  the same, once at least one matches
-//   win_driver gone [FILTER...] [--timeout S]  succeeds once none matches
 //   win_driver children HWND                   the window's child windows
 //   win_driver icon HWND                       a static control's icon, or a window's own icons
-//   win_driver post HWND
-//   close|minimize|restore|maximize|sysclose|altf4|ok|cancel|return|escape|input win_driver click
-//   HWND TEXT                 clicks the child button captioned TEXT win_driver setclient HWND
-//   WIDTH HEIGHT     resizes the window to that client size win_driver capture HWND FILE the client
-//   area as raw RGBA, top row first win_driver syscolor GetSysColor(COLOR_BTNFACE) as
-//   "btnface=R,G,B"
+//   win_driver post HWND MESSAGE               posts close, minimize, restore, maximize,
+//                                              sysclose, altf4, ok, return, escape or input
+//   win_driver click HWND TEXT                 clicks the child button captioned TEXT
+//   win_driver setclient HWND WIDTH HEIGHT     resizes the window to that client size
+//   win_driver capture HWND FILE               the client area as raw RGBA, top row first
+//   win_driver syscolor                        GetSysColor(COLOR_BTNFACE) as "btnface=R,G,B"
 //
-// Filters: --pid N, --exe NAME (the process's executable file name), --class NAME,
-// --text TEXT (the exact window text), --hwnd H, and the states --visible, --hidden, --iconic
-// and --normal (neither minimised nor maximised). A window line is
+// Filters: --exe NAME (the process's executable file name), --class NAME, --text TEXT (the
+// exact window text), --hwnd H, and the states --visible, --iconic and --normal (neither
+// minimised nor maximised). A window line is
 //   hwnd=0x... pid=N class=... style=0x... exstyle=0x... owner=0x... visible=0|1 iconic=0|1
 //   zoomed=0|1 enabled=0|1 window=L,T,R,B client=L,T,R,B text=...
 // with both rectangles in screen coordinates and the text last (it may hold spaces; carriage
@@ -27,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "rtl/strings.h"
 #include "rtl/win32/win32_api.h"
 #include "widgetset/win32/win32_bitmap.h"
 // The process list needs the types that the wrapper brings in first.
@@ -35,23 +35,15 @@
 namespace {
 
 struct Filter {
-  DWORD pid = 0;
-  bool hasPid = false;
   std::string exe;
   std::string className;
   std::string text;
   bool hasText = false;
   bool visibleOnly = false;
-  bool hiddenOnly = false;
   bool iconicOnly = false;
   bool normalOnly = false;
   HWND window = nullptr;
 };
-
-std::string Lower(std::string s) {
-  for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return s;
-}
 
 std::string BaseName(const std::string& path) {
   const size_t slash = path.find_last_of("\\/");
@@ -66,7 +58,7 @@ std::vector<DWORD> ProcessesNamed(const std::string& exe) {
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-    if (Lower(BaseName(entry.szExeFile)) == Lower(exe)) ids.push_back(entry.th32ProcessID);
+    if (SameText(BaseName(entry.szExeFile), exe)) ids.push_back(entry.th32ProcessID);
   }
   CloseHandle(snapshot);
   return ids;
@@ -134,7 +126,6 @@ BOOL CALLBACK Collect(HWND window, LPARAM param) {
   const Filter& f = *state->filter;
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
-  if (f.hasPid && pid != f.pid) return TRUE;
   if (!f.exe.empty()) {
     bool match = false;
     for (DWORD p : state->pids) match = match || p == pid;
@@ -144,7 +135,6 @@ BOOL CALLBACK Collect(HWND window, LPARAM param) {
   if (f.hasText && WindowText(window) != f.text) return TRUE;
   if (f.window && window != f.window) return TRUE;
   if (f.visibleOnly && !IsWindowVisible(window)) return TRUE;
-  if (f.hiddenOnly && IsWindowVisible(window)) return TRUE;
   if (f.iconicOnly && !IsIconic(window)) return TRUE;
   if (f.normalOnly && (IsIconic(window) || IsZoomed(window))) return TRUE;
   state->found.push_back(window);
@@ -167,7 +157,7 @@ HWND ParseWindow(const char* text) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: win_driver windows|wait|gone|children|post|click|setclient|"
+               "usage: win_driver windows|wait|children|icon|post|click|setclient|"
                "capture|syscolor ...\n");
   return 2;
 }
@@ -179,17 +169,12 @@ bool ParseFilter(int argc, char** argv, int from, Filter& filter, double& timeou
     const bool hasValue = i + 1 < argc;
     if (arg == "--visible") {
       filter.visibleOnly = true;
-    } else if (arg == "--hidden") {
-      filter.hiddenOnly = true;
     } else if (arg == "--iconic") {
       filter.iconicOnly = true;
     } else if (arg == "--normal") {
       filter.normalOnly = true;
     } else if (arg == "--hwnd" && hasValue) {
       filter.window = ParseWindow(argv[++i]);
-    } else if (arg == "--pid" && hasValue) {
-      filter.pid = static_cast<DWORD>(std::strtoul(argv[++i], nullptr, 0));
-      filter.hasPid = true;
     } else if (arg == "--exe" && hasValue) {
       filter.exe = argv[++i];
     } else if (arg == "--class" && hasValue) {
@@ -212,23 +197,18 @@ void PrintWindows(const std::vector<HWND>& windows) {
   std::fflush(stdout);
 }
 
-int CommandWindows(int argc, char** argv, bool wait, bool gone) {
+int CommandWindows(int argc, char** argv, bool wait) {
   Filter filter;
   double timeout = 0;
   if (!ParseFilter(argc, argv, 2, filter, timeout)) return 2;
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeout * 1000);
   for (;;) {
     const std::vector<HWND> windows = FindWindows(filter);
-    if (gone) {
-      if (windows.empty()) return 0;
-    } else if (!wait || !windows.empty()) {
+    if (!wait || !windows.empty()) {
       PrintWindows(windows);
       return windows.empty() && wait ? 1 : 0;
     }
-    if (GetTickCount64() >= deadline) {
-      if (gone) PrintWindows(windows);
-      return 1;
-    }
+    if (GetTickCount64() >= deadline) return 1;
     Sleep(100);
   }
 }
@@ -258,8 +238,6 @@ int CommandPost(HWND window, const std::string& what) {
     ok = PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
   } else if (what == "ok") {
     ok = PostMessageA(window, WM_COMMAND, IDOK, 0);
-  } else if (what == "cancel") {
-    ok = PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
   } else if (what == "return" || what == "escape") {
     // A key press goes to the window that has the keyboard focus in that window's thread.
     const WPARAM key = what == "return" ? VK_RETURN : VK_ESCAPE;
@@ -363,9 +341,8 @@ int CommandCapture(HWND window, const char* path) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const std::string command = argv[1];
-  if (command == "windows") return CommandWindows(argc, argv, false, false);
-  if (command == "wait") return CommandWindows(argc, argv, true, false);
-  if (command == "gone") return CommandWindows(argc, argv, false, true);
+  if (command == "windows") return CommandWindows(argc, argv, false);
+  if (command == "wait") return CommandWindows(argc, argv, true);
   if (command == "syscolor") {
     const COLORREF c = GetSysColor(COLOR_BTNFACE);
     std::printf("btnface=%u,%u,%u\n", GetRValue(c), GetGValue(c), GetBValue(c));

@@ -3,16 +3,17 @@
 # and on exit ends what it started and the prefix's wineserver, so that the next test (they run
 # one at a time, under a ctest resource lock) starts clean.
 #
-# Needs: PW_WIN64_DIR (the win64 build), PW_WINEPREFIX, PW_RGBA_COMPARE (the native comparison
-# tool). Every wait polls with a timeout, sized for a slow two-core machine.
+# Needs: PW_WIN64_DIR (the win64 build), PW_WINEPREFIX, PW_WINE64 and PW_WINESERVER (Wine's
+# programs, as the build found them), PW_RGBA_COMPARE (the native comparison tool). Every wait
+# polls with a timeout, sized for a slow two-core machine.
 set -Eeuo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../desktop.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 # A command that fails ends the test; say which, so that no failure is silent.
 trap 'echo "command failed (exit $?) at ${BASH_SOURCE[0]}:$LINENO: $BASH_COMMAND" >&2' ERR
 
-WINE64=${PW_WINE64:-/usr/lib/wine/wine64}
-WINESERVER=${PW_WINESERVER:-/usr/lib/wine/wineserver}
+WINE64=$PW_WINE64
+WINESERVER=$PW_WINESERVER
 export WINEPREFIX="$PW_WINEPREFIX"
 export WINEDEBUG=-all
 # No Mono or Gecko install prompts in a fresh prefix.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The first Wine test of a run: builds the win64 artefacts that the tests run and makes the
 # private Wine prefix when it does not exist yet (that takes up to a minute on a slow machine).
-# Arguments: SOURCE_DIR WIN64_DIR PREFIX
-set -euo pipefail
+# Arguments: SOURCE_DIR WIN64_DIR PREFIX. Wine itself and its settings are the tests' own
+# (wine_lib.sh).
 source_dir=$1
-win64_dir=$2
-prefix=$3
+PW_WIN64_DIR=$2
+PW_WINEPREFIX=$3
+source "$(dirname "$0")/wine_lib.sh"
+win64_dir=$PW_WIN64_DIR
+prefix=$PW_WINEPREFIX
 
 if [ ! -f "$win64_dir/build.ninja" ]; then
   if [ "$(cd "$win64_dir/.." 2>/dev/null && pwd)/$(basename "$win64_dir")" = "$source_dir/build/win64" ]; then
@@ -17,14 +20,11 @@ if [ ! -f "$win64_dir/build.ninja" ]; then
 fi
 cmake --build "$win64_dir"
 
-export WINEPREFIX="$prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 if [ ! -f "$prefix/.pw-ready" ]; then
   rm -rf "$prefix"
   mkdir -p "$(dirname "$prefix")"
-  DISPLAY= /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1 || true
-  /usr/lib/wine/wineserver -w
+  DISPLAY= "$WINE64" wineboot -i >/dev/null 2>&1 || true
+  "$WINESERVER" -w
   [ -f "$prefix/system.reg" ] || { echo "wineboot made no prefix in $prefix" >&2; exit 1; }
   touch "$prefix/.pw-ready"
 fi

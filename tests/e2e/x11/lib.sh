@@ -20,14 +20,8 @@ e2e_cleanup() {
 }
 trap e2e_cleanup EXIT
 
-# Runs "$@" every 0.1 s until it succeeds; fails after the deadline (or $WAIT_TIMEOUT seconds).
-wait_for() {
-  local deadline=$((SECONDS + ${WAIT_TIMEOUT:-$PW_E2E_TIMEOUT}))
-  until "$@" >/dev/null 2>&1; do
-    if ((SECONDS >= deadline)); then return 1; fi
-    sleep 0.1
-  done
-}
+# Runs "$@" every 0.1 s until it succeeds; fails after the deadline.
+wait_for() { desktop_poll "$PW_E2E_TIMEOUT" "$@"; }
 
 # xdotool with a deadline: its --sync waits have none of their own.
 xdo() { timeout "$PW_E2E_TIMEOUT" xdotool "$@"; }

@@ -1,11 +1,10 @@
 // A small program that drives the X11 widget set directly, without forms, so that the binding
 // can be tested on a real X server on its own. It opens one form window that paints the client
-// area in the button-face colour and draws a generated test image at (0, 0), and reports what
-// the window tells its target on standard output, one line per event:
+// area in the button-face colour and draws a generated 320 x 240 test image at (0, 0), and
+// reports what the window tells its target on standard output, one line per event:
 //   resized W H | moved L T | close
 // Options:
 //   --bounds L T W H   place the window before showing it (default 100 80 300 200)
-//   --image W H        the test image's size (default 320 240); 0 0 draws no image
 //   --transparent      make the image's right half transparent
 //   --throw-in-paint   the first paint raises; the loop reports "caught: MESSAGE" and exits 3
 //   --prompt TYPE      show the prompt dialog (error, warning, information, confirmation,
@@ -38,7 +37,6 @@ void OnRestoreSignal(int) { restoreAsked = 1; }
 
 struct Options {
   int left = 100, top = 80, width = 300, height = 200;
-  int imageWidth = 320, imageHeight = 240;
   bool transparent = false;
   bool throwInPaint = false;
   bool minimizeRestore = false;
@@ -50,7 +48,7 @@ struct Options {
 
 class TProbeTarget final : public TWSWindowTarget {
  public:
-  TProbeTarget(TBitmapImage* image, bool throwInPaint) : image_(image), throw_(throwInPaint) {}
+  TProbeTarget(TBitmapImage& image, bool throwInPaint) : image_(image), throw_(throwInPaint) {}
   void WSClientResized(int w, int h) override {
     std::printf("resized %d %d\n", w, h);
     Flush();
@@ -67,7 +65,7 @@ class TProbeTarget final : public TWSWindowTarget {
     const TRect area = canvas.PaintRect();
     canvas.SetOriginAndClip({0, 0}, area);
     canvas.FillRect(area, clBtnFace);
-    if (image_) canvas.DrawImage(0, 0, *image_);
+    canvas.DrawImage(0, 0, image_);
     ++paints;
   }
   void WSCloseRequest() override {
@@ -84,12 +82,12 @@ class TProbeTarget final : public TWSWindowTarget {
 
  private:
   static void Flush() { std::fflush(stdout); }
-  TBitmapImage* image_;
+  TBitmapImage& image_;
   bool throw_;
 };
 
-TBitmapImage* MakeImage(int width, int height, bool transparent) {
-  if (width <= 0 || height <= 0) return nullptr;
+TBitmapImage* MakeImage(bool transparent) {
+  const int width = 320, height = 240;
   auto pixels = std::make_unique<uint32_t[]>(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
@@ -104,14 +102,14 @@ TBitmapImage* MakeImage(int width, int height, bool transparent) {
 
 // What the client area must show: the image's opaque pixels over the button-face colour.
 int WriteExpected(const Options& options) {
-  TBitmapImage* image = MakeImage(options.imageWidth, options.imageHeight, options.transparent);
   std::FILE* file = std::fopen(options.expectFile, "wb");
   if (!file) return 1;
+  TBitmapImage* image = MakeImage(options.transparent);
   std::fprintf(file, "P6\n%d %d\n255\n", options.expectWidth, options.expectHeight);
   for (int y = 0; y < options.expectHeight; ++y)
     for (int x = 0; x < options.expectWidth; ++x) {
       uint32_t argb = 0xFFF0F0F0u;
-      if (image && x < image->Width() && y < image->Height()) {
+      if (x < image->Width() && y < image->Height()) {
         const uint32_t p = image->Pixels()[static_cast<size_t>(y) * image->Width() + x];
         if (p >> 24) argb = p;
       }
@@ -121,7 +119,7 @@ int WriteExpected(const Options& options) {
       std::fwrite(rgb, 1, 3, file);
     }
   std::fclose(file);
-  if (image) image->Release();
+  image->Release();
   return 0;
 }
 
@@ -146,8 +144,8 @@ int Run(const Options& options) {
     std::printf("answer %d\n", answer);
     return answer;
   }
-  TBitmapImage* image = MakeImage(options.imageWidth, options.imageHeight, options.transparent);
-  TProbeTarget target(image, options.throwInPaint);
+  TBitmapImage* image = MakeImage(options.transparent);
+  TProbeTarget target(*image, options.throwInPaint);
   TFormWindowParams params;
   params.Caption = "Probe";
   const THandle window = WidgetSet->CreateFormWindow(&target, params);
@@ -177,7 +175,7 @@ int Run(const Options& options) {
     code = 3;
   }
   WidgetSet->DestroyWindow(window);
-  if (image) image->Release();
+  image->Release();
   return code;
 }
 
@@ -193,9 +191,6 @@ int main(int argc, char** argv) {
       options.top = next();
       options.width = next();
       options.height = next();
-    } else if (arg == "--image") {
-      options.imageWidth = next();
-      options.imageHeight = next();
     } else if (arg == "--transparent") {
       options.transparent = true;
     } else if (arg == "--throw-in-paint") {
