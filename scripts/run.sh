@@ -21,7 +21,7 @@ fi
 # the window.
 source tests/e2e/desktop.sh
 desktop_dir=$(mktemp -d)
-trap 'kill $DESKTOP_WM_PID $DESKTOP_XVFB_PID 2>/dev/null || true; rm -rf "$desktop_dir"' EXIT
+trap 'desktop_end "$DESKTOP_WM_PID"; desktop_end "$DESKTOP_XVFB_PID"; rm -rf "$desktop_dir"' EXIT
 if ! desktop_start "$desktop_dir" 1920x1200x24; then
   echo "The virtual display did not start." >&2
   exit 1

@@ -13,7 +13,7 @@ source "$root/scripts/packages.sh"
 ensure_packages "${DISPLAY_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
 source "$root/tests/e2e/desktop.sh"
 work=$(mktemp -d)
-trap 'kill $DESKTOP_WM_PID $DESKTOP_XVFB_PID 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'desktop_end "$DESKTOP_WM_PID"; desktop_end "$DESKTOP_XVFB_PID"; rm -rf "$work"' EXIT
 
 xpm=$root/app/picture.xpm
 "$build/tools/xpmdecode/xpmdecode" "$xpm" "$work/picture.rgba" >/dev/null
