@@ -271,7 +271,12 @@ int CommandPost(HWND window, const std::string& what) {
     std::fprintf(stderr, "win_driver: unknown message %s\n", what.c_str());
     return 2;
   }
-  return ok ? 0 : 1;
+  if (!ok) {
+    std::fprintf(stderr, "win_driver: posting %s failed, error %lu\n", what.c_str(),
+                 GetLastError());
+    return 1;
+  }
+  return 0;
 }
 
 int CommandClick(HWND window, const std::string& text) {

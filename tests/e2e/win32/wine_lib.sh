@@ -113,6 +113,17 @@ winepath_of() { echo "Z:${1//\//\\}"; }
 # The button-face colour as Win32 reports it, "R,G,B".
 button_face() { driver syscolor | tr -d '\r' | sed -n 's/^btnface=//p'; }
 
+# The windows of a program that has just ended stay listed until the Wine server has cleaned
+# up after it; waits up to thirty seconds for the windows of executable $1 to go, so that the
+# windows found after a new start are the new instance's.
+wait_windows_gone() {
+  local i
+  for i in $(seq 60); do
+    [ -z "$(driver windows --exe "$1" | tr -d '\r')" ] && return 0
+    sleep 0.5
+  done
+}
+
 # Starts program $1 (with the rest as its arguments) and waits for its visible main window
 # captioned Form1; sets MAIN and APP (driver lines) and MAIN_HWND, APP_HWND. $TITLE is the
 # application title that the application window carries.
@@ -122,6 +133,7 @@ start_window() {
   # On a loaded machine Wine now and then fails to start a program right after another one
   # ended; a start whose windows never appear is tried once more before it counts as a failure.
   for attempt in 1 2; do
+    wait_windows_gone "$exe"
     start_program "$@"
     MAIN=$(driver wait --exe "$exe" --class Window --text Form1 --visible --timeout 90 |
       tr -d '\r') || MAIN=""
