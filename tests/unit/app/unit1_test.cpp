@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
+#include "form1_description.h"
 #include "graphics/bitmap.h"
 #include "recording/platform_fixture.h"
 
@@ -37,8 +39,20 @@ class Form1Test : public PlatformTest {
   }
 };
 
-TEST_F(Form1Test, TheDescriptionBuildsTheMainFormAndFormCreateSharesThePicture) {
+TEST_F(Form1Test, TheRegistrationBuildsTheMainFormAndFormCreateSharesThePicture) {
   Unit1Unit.Initialization();
+  // The registration under the exact name and type, its value the pieces' join. The lookup
+  // ignores case, so only the entry's own fields show the name as registered.
+  std::string joined;
+  for (size_t i = 0; i < Form1DescriptionPieceCount; ++i) joined += Form1DescriptionPieces[i];
+  ASSERT_EQ(LResources->Count(), 1u);
+  const TLResource* entry = LResources->Find("TForm1");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->Name, "TForm1");
+  EXPECT_EQ(entry->ValueType, "FORMDATA");
+  ASSERT_EQ(entry->Value.size(), 4'099'645u);
+  EXPECT_TRUE(entry->Value == joined);
+
   Application->CreateForm(TForm1::ClassInfo, Form1);
   ASSERT_NE(Form1, nullptr);
   EXPECT_EQ(Application->MainForm(), Form1);
@@ -73,6 +87,9 @@ TEST_F(Form1Test, TheDescriptionBuildsTheMainFormAndFormCreateSharesThePicture) 
             (std::vector<std::string>{
                 "SetScrollInfo(1,horz,0,469,0,hidden)", "SetScrollInfo(1,vert,0,299,0,hidden)",
                 "SetScrollInfo(1,horz,0,469,0,hidden)", "SetScrollInfo(1,vert,0,299,0,hidden)"}));
+  // Reading the form left the entry as it was.
+  EXPECT_EQ(LResources->Find("tform1"), entry);
+  EXPECT_TRUE(entry->Value == joined);
 }
 
 TEST_F(Form1Test, FormCreateWithoutItsComponentsDoesNothing) {
