@@ -250,17 +250,6 @@ const std::string kEnd(1, '\0');
 std::string FormHeader(std::string_view props = "") {
   return "TPF0" + S("TForm1") + S("Form1") + std::string(props) + kEnd;
 }
-// A small description of the main form's shape.
-std::string SmallDescription() {
-  return FormHeader(S("Left") + I16(346) + S("Height") + I16(300) + S("Top") + I16(268) +
-                    S("Width") + I16(470) + S("HorzScrollBar.Page") + I16(469) +
-                    S("VertScrollBar.Page") + I16(299) + S("Caption") + Str("Form1") +
-                    S("OnCreate") + Ident("FormCreate")) +
-         S("TImage") + S("Image1") + S("Height") + I16(300) + S("Width") + I16(470) + S("Align") +
-         Ident("alClient") + kEnd + kEnd + S("TImageList") + S("ImageList1") + S("left") + I8(88) +
-         S("top") + I8(80) + S("Bitmap") + Bin("li-data") + kEnd + kEnd + kEnd;
-}
-
 class ReaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -536,33 +525,70 @@ TEST_F(ReaderTest, FailuresRaiseTheirExactMessages) {
   UnregisterClass(&kNotAComponent);
 }
 
-TEST_F(ReaderTest, EveryCutOfTheDescriptionFailsWithReadError) {
-  const std::string full = SmallDescription();
-  // A cut outside a value is a plain "Read Error"; one inside a value is wrapped with the
-  // component's and the property's names.
-  auto cutAt = [&](size_t length) {
+TEST_F(ReaderTest, EveryCutOfTheDescriptionFailsWithTheMessageOfWhereItFalls) {
+  // A small description of the main form's shape, as consecutive byte ranges in stream order,
+  // each with the failure of a stream that ends inside it. The signature, the component
+  // headers, the list ends and the property names are read outside any property's value: a cut
+  // there is a plain "Read Error". A cut at a value's kind or inside the value is wrapped with
+  // the component's and the property's names.
+  const std::string plain = "EReadError: Read Error";
+  auto in = [](const std::string& property) {
+    return "EReadError: Error reading " + property + ": Read Error";
+  };
+  const std::pair<std::string, std::string> ranges[] = {
+      {"TPF0", plain},
+      {S("TForm1") + S("Form1"), plain},
+      {S("Left"), plain},
+      {I16(346), in("Form1.Left")},
+      {S("Height"), plain},
+      {I16(300), in("Form1.Height")},
+      {S("Top"), plain},
+      {I16(268), in("Form1.Top")},
+      {S("Width"), plain},
+      {I16(470), in("Form1.Width")},
+      {S("HorzScrollBar.Page"), plain},
+      {I16(469), in("Form1.HorzScrollBar.Page")},
+      {S("VertScrollBar.Page"), plain},
+      {I16(299), in("Form1.VertScrollBar.Page")},
+      {S("Caption"), plain},
+      {Str("Form1"), in("Form1.Caption")},
+      {S("OnCreate"), plain},
+      {Ident("FormCreate"), in("Form1.OnCreate")},
+      {kEnd, plain},
+      {S("TImage") + S("Image1"), plain},
+      {S("Height"), plain},
+      {I16(300), in("Image1.Height")},
+      {S("Width"), plain},
+      {I16(470), in("Image1.Width")},
+      {S("Align"), plain},
+      {Ident("alClient"), in("Image1.Align")},
+      {kEnd + kEnd, plain},
+      {S("TImageList") + S("ImageList1"), plain},
+      {S("left"), plain},
+      {I8(88), in("ImageList1.left")},
+      {S("top"), plain},
+      {I8(80), in("ImageList1.top")},
+      {S("Bitmap"), plain},
+      {Bin("li-data"), in("ImageList1.Bitmap")},
+      {kEnd + kEnd + kEnd, plain},
+  };
+  std::string full;
+  for (const auto& [bytes, failure] : ranges) full += bytes;
+  auto readFirst = [&](size_t length) {
     delete form;
     form = new TTestForm(&owner);
     return Failure(full.substr(0, length));
   };
-  for (size_t length = 0; length < full.size(); ++length) {
-    SCOPED_TRACE(length);
-    const std::string failure = cutAt(length);
-    const bool plain = failure == "EReadError: Read Error";
-    const bool wrapped = failure.rfind("EReadError: Error reading ", 0) == 0 &&
-                         failure.size() > 12 &&
-                         failure.compare(failure.size() - 12, 12, ": Read Error") == 0;
-    EXPECT_TRUE(plain || wrapped) << failure;
+  size_t begin = 0;
+  for (const auto& [bytes, failure] : ranges) {
+    for (size_t length = begin; length < begin + bytes.size(); ++length) {
+      SCOPED_TRACE("the first " + std::to_string(length) + " bytes, cut in the range [" +
+                   std::to_string(begin) + ", " + std::to_string(begin + bytes.size()) + ")");
+      EXPECT_EQ(readFirst(length), failure);
+    }
+    begin += bytes.size();
   }
-  // A cut inside the Bitmap block names the image list and the property.
-  const size_t inBitmap = full.find("li-data") + 3;
-  EXPECT_EQ(cutAt(inBitmap), "EReadError: Error reading ImageList1.Bitmap: Read Error");
-  const size_t inCaption = full.find(
-                               "\x05"
-                               "Form1",
-                               20) +
-                           3;
-  EXPECT_EQ(cutAt(inCaption), "EReadError: Error reading Form1.Caption: Read Error");
+  EXPECT_EQ(readFirst(full.size()), "");
 }
 
 TEST_F(ReaderTest, NestingIsBounded) {
