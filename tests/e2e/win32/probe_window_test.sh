@@ -13,7 +13,8 @@ TITLE=ws_probe
 start_probe() { start_window "$PROBE" "$@"; }
 PATTERN="$WORK/pattern.rgba"
 
-start_probe "--pattern=$(winepath_of "$WORK/pattern.rgba")" "--report=$(winepath_of "$WORK/report.txt")"
+start_probe "--pattern=$(winepath_of "$WORK/pattern.rgba")" "--report=$(winepath_of "$WORK/report.txt")" \
+  "--counts=$(winepath_of "$WORK/counts.txt")"
 
 # The application window: hidden popup with caption, system menu and minimise box at 0,0,0,0,
 # no owner, titled with the program's title; visible once the main window shows.
@@ -79,6 +80,16 @@ check_pixels "restored" "$PATTERN" 300 200
 driver post "$APP_HWND" close
 wait_exit 60
 check_got "exit code after WM_CLOSE to the application window" "$EXIT_CODE" 0
+# The first paint made the image's bitmap section; every paint since, after each resize and
+# the restore, copied from it.
+counts=$(tr -d '\r' <"$WORK/counts.txt" 2>/dev/null) || counts=""
+paints=$(sed -n 's/^paints=//p' <<<"$counts")
+builds=$(sed -n 's/^builds=//p' <<<"$counts")
+if [ "${paints:-0}" -gt 1 ] && [ "${builds:-}" = 1 ]; then
+  pass "the image's section was made once for $paints paints"
+else
+  fail "the image's section was made ${builds:-?} times for ${paints:-?} paints"
+fi
 
 for how in close sysclose; do
   start_probe

@@ -5,6 +5,8 @@
 //
 //   ws_probe [--pattern=FILE]  writes the test image there as RGBA (alpha 0 = transparent)
 //            [--report=FILE]   writes what the binding made of the application window
+//            [--counts=FILE]   once the window has closed, writes how often it painted and
+//                               how often the binding built the image's bitmap section
 //            [--prompt]        shows the prompt dialog instead; exits with its answer (1 or 2)
 //            [--raise-in-paint] the first paint raises; exits with 3 once the run loop
 //                               caught exactly that exception
@@ -21,6 +23,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/platform.h"
 #include "rtl/system.h"
+#include "widgetset/win32/win32_bitmap.h"
 #include "widgetset/win32/win32_widgetset.h"
 
 namespace {
@@ -49,6 +52,8 @@ class TProbeTarget final : public TWSWindowTarget {
   int ClientHeight = 0;
   int Left = 0;
   int Top = 0;
+  int Paints = 0;
+  int Builds = 0;
 
   void WSClientResized(int clientWidth, int clientHeight) override {
     ClientWidth = clientWidth;
@@ -66,12 +71,22 @@ class TProbeTarget final : public TWSWindowTarget {
     canvas.SetOriginAndClip({0, 0}, {0, 0, ClientWidth, ClientHeight});
     canvas.FillRect({0, 0, ClientWidth, ClientHeight}, clBtnFace);
     canvas.DrawImage(0, 0, *image_);
+    ++Paints;
+    // Each build makes a new section and keeps it in the image record's native slot. Its handle
+    // is new: a freed handle's table slot comes back only with a new count in its upper bits.
+    const auto* native = reinterpret_cast<const TWin32Bitmap*>(image_->NativeHandle());
+    HBITMAP section = native ? native->Section : nullptr;
+    if (section != builtSection_) {
+      builtSection_ = section;
+      if (section) ++Builds;
+    }
   }
   void WSCloseRequest() override { Terminated = true; }
   void WSMinimizeRequest() override { WidgetSet->AppMinimize(Handle, Left, Top, ClientWidth); }
 
  private:
   TBitmapImage* image_;
+  HBITMAP builtSection_ = nullptr;
 };
 
 std::string Option(const std::string& name) {
@@ -228,6 +243,13 @@ void ProgramBlock() {
     }
   }
   WidgetSet->DestroyWindow(target.Handle);
+  const std::string counts = Option("--counts");
+  if (!counts.empty()) {
+    if (FILE* out = std::fopen(counts.c_str(), "w")) {
+      std::fprintf(out, "paints=%d\nbuilds=%d\n", target.Paints, target.Builds);
+      std::fclose(out);
+    }
+  }
   image->Release();
   delete WidgetSet;
   WidgetSet = nullptr;

@@ -140,6 +140,14 @@ if start_probe --bounds 346 268 470 300; then
   kill -0 "$PROBE_PID" && pass "the probe is still running" || fail "the probe ended"
   close_probe
   said close && pass "the close request reached the target" || fail "no close request"
+  # The first paint sent the image to the server; every paint since, after each resize, move,
+  # maximise and restore, copied from that pixmap.
+  read -r paints builds <<<"$(sed -n 's/^paints \([0-9]*\) builds \([0-9]*\)$/\1 \2/p' "$PROBE_OUT")"
+  if [ "${paints:-0}" -gt 1 ] && [ "${builds:-}" == 1 ]; then
+    pass "the image reached the server once for $paints paints"
+  else
+    fail "the image reached the server ${builds:-?} times for ${paints:-?} paints"
+  fi
 else
   fail "the probe's window did not map: $(cat "$PROBE_OUT")"
 fi

@@ -3,6 +3,9 @@
 // area in the button-face colour and draws a generated 320 x 240 test image at (0, 0), and
 // reports what the window tells its target on standard output, one line per event:
 //   resized W H | moved L T | close
+// and, once the window has closed, how often it painted and how often the binding built the
+// server's copy of the image in that time:
+//   paints P builds B
 // Options:
 //   --bounds L T W H   place the window before showing it (default 100 80 300 200)
 //   --transparent      make the image's right half transparent
@@ -28,6 +31,7 @@
 #include "rtl/exceptions.h"
 #include "rtl/platform.h"
 #include "widgetset/widgetset.h"
+#include "widgetset/x11/x11_bitmap.h"
 
 namespace {
 
@@ -67,6 +71,14 @@ class TProbeTarget final : public TWSWindowTarget {
     canvas.FillRect(area, clBtnFace);
     canvas.DrawImage(0, 0, image_);
     ++paints;
+    // Each build makes a new pixmap and keeps it in the image record's native slot. Its id is
+    // new: the connection hands out a freed id again only once its whole range is used up.
+    const auto* native = reinterpret_cast<const TX11ImageHandle*>(image_.NativeHandle());
+    const Pixmap pixmap = native ? native->Image : 0;
+    if (pixmap != builtPixmap_) {
+      builtPixmap_ = pixmap;
+      if (pixmap) ++builds;
+    }
   }
   void WSCloseRequest() override {
     std::printf("close\n");
@@ -79,11 +91,13 @@ class TProbeTarget final : public TWSWindowTarget {
   }
   bool closed = false;
   int paints = 0;
+  int builds = 0;
 
  private:
   static void Flush() { std::fflush(stdout); }
   TBitmapImage& image_;
   bool throw_;
+  Pixmap builtPixmap_ = 0;
 };
 
 TBitmapImage* MakeImage(bool transparent) {
@@ -176,6 +190,7 @@ int Run(const Options& options) {
   }
   WidgetSet->DestroyWindow(window);
   image->Release();
+  if (target.closed) std::printf("paints %d builds %d\n", target.paints, target.builds);
   return code;
 }
 
