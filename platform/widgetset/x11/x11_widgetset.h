@@ -3,9 +3,13 @@
 // box uses a connection of its own so that it works without the widget set.
 //
 // The Win32 roles map onto X11 as follows. The hidden application window becomes an unmapped
-// group-leader window that carries the application title and class; the window manager shows
-// the form's icon name (the application title) wherever it lists the program. A form window is
-// an ordinary managed top-level window in that group.
+// group-leader window that carries the application title and class. A form window is an
+// ordinary managed top-level window in that group, named with its caption. Its icon name is the
+// application title: a window manager labels an iconified window with it (openbox's window list
+// shows a window's caption while it is up and its icon name only while it is iconified), so the
+// minimised program goes by its title, as its taskbar button does on Win32. Its class
+// (WM_CLASS) is the application title as both instance and class name: window managers and task
+// bars group the program's windows by it and match their rules for the program against it.
 #pragma once
 
 #include <map>

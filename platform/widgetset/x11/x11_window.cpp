@@ -243,7 +243,8 @@ THandle TX11WidgetSet::CreateFormWindow(TWSWindowTarget* target, const TFormWind
     throw Exception("failed to create x11 window, error: " + std::to_string(error));
 
   SetTextProperty(window, XA_WM_NAME, atoms_.NetWmName, params.Caption);
-  // The icon name is what task lists show: the application title, never the caption.
+  // The icon name labels the window while it is iconified, in place of the caption: the
+  // application title, which the minimised program goes by.
   SetTextProperty(window, XA_WM_ICON_NAME, atoms_.NetWmIconName, title_);
   SetCommonProperties(window);
   windows_[window] = std::make_unique<TX11Window>(*this, window, target, params.Sizeable,

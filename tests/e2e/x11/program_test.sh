@@ -62,9 +62,9 @@ if start_program; then
   check_eq "client area" "470 300" "$(client_size)"
   check_eq "caption (WM_NAME)" Form1 "$(prop_text "$FORM" WM_NAME)"
   check_eq "caption (_NET_WM_NAME)" Form1 "$(prop_text "$FORM" _NET_WM_NAME)"
-  check_eq "listed by the application title (WM_ICON_NAME)" "$TITLE" \
+  check_eq "the icon name is the application title (WM_ICON_NAME)" "$TITLE" \
     "$(prop_text "$FORM" WM_ICON_NAME)"
-  check_eq "listed by the application title (_NET_WM_ICON_NAME)" "$TITLE" \
+  check_eq "the icon name is the application title (_NET_WM_ICON_NAME)" "$TITLE" \
     "$(prop_text "$FORM" _NET_WM_ICON_NAME)"
   check_eq "WM_CLASS" "WM_CLASS(STRING) = \"$TITLE\", \"$TITLE\"" "$(prop_raw "$FORM" WM_CLASS)"
   prop_raw "$FORM" WM_TRANSIENT_FOR | grep -q 'not found' &&
