@@ -23,6 +23,12 @@ constexpr TPropInfo kImageListProperties[] = {
      .Kind = TTypeKind::tkInteger,
      .GetOrd = [](const TObject* o) { return static_cast<const TCustomImageList*>(o)->Width(); },
      .SetOrd = [](TObject* o, int32_t v) { static_cast<TCustomImageList*>(o)->SetWidth(v); }},
+    {.Name = "OnChange",
+     .Kind = TTypeKind::tkMethod,
+     .GetMethod = [](const TObject* o) -> TMethod {
+       return static_cast<const TCustomImageList*>(o)->OnChange;
+     },
+     .SetMethod = [](TObject* o, TMethod v) { static_cast<TCustomImageList*>(o)->OnChange = v; }},
 };
 
 // Reads a little-endian 32-bit value; bytes missing at the stream's end read as zero.

@@ -62,6 +62,8 @@ class TCustomImageList : public TComponent {
   void BeginUpdate();
   void EndUpdate();
 
+  // Published, so that a description can bind it to a method of its root; called after the
+  // change links.
   TNotifyEvent OnChange;
 
   // Fills the list from image-list data in the "li" layout, read from the stream's position.

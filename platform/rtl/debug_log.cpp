@@ -12,13 +12,15 @@ intptr_t& LogFile() {
   return file;
 }
 
+// The first "--debug-log=" argument that names a file or, failing that, the environment
+// variable. An empty name is no name: the search goes on past it.
 bool FindLogFileName(std::string& name) {
   static constexpr std::string_view kSwitch = "--debug-log=";
   for (int i = 1; i <= ParamCount(); ++i) {
     const std::string arg = ParamStr(i);
-    if (arg.compare(0, kSwitch.size(), kSwitch) == 0) {
+    if (arg.size() > kSwitch.size() && arg.compare(0, kSwitch.size(), kSwitch) == 0) {
       name = arg.substr(kSwitch.size());
-      return !name.empty();
+      return true;
     }
   }
   return rtl_platform::GetEnvironment(ExecutableTitle() + "_debuglog", name) && !name.empty();

@@ -20,8 +20,9 @@ std::string ExecutablePath(const char* argv0);
 void InstallFaultFilter();
 void RemoveFaultFilter();
 
-// Fills `frames` with the calling frames' code addresses, innermost first, relative to the
-// executable's load address on 64-bit builds; answers how many were written.
+// Fills `frames` with the calling frames' code addresses, innermost first, on 64-bit Windows
+// builds relative to the load address of the module that holds each; answers how many were
+// written.
 size_t Backtrace(uintptr_t* frames, size_t max);
 
 // Compares two resource names without regard to case, the way the operating system's user

@@ -1,7 +1,6 @@
 #include "rtl/system.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "rtl/exceptions.h"
 #include "rtl/platform.h"
@@ -108,19 +107,61 @@ void Halt(int code) {
   rtl_platform::ExitProcess(s.exitCode);
 }
 
+namespace {
+
+char* PutText(char* out, std::string_view text) {
+  for (char c : text) *out++ = c;
+  return out;
+}
+
+// The address's low 32 bits as eight upper-case hexadecimal digits.
+char* PutHex8(char* out, uintptr_t address) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  for (int shift = 28; shift >= 0; shift -= 4) *out++ = kDigits[(address >> shift) & 0xF];
+  return out;
+}
+
+char* PutDecimal(char* out, int value) {
+  char digits[10];
+  size_t n = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* PutAddressLine(char* out, uintptr_t address) {
+  out = PutHex8(PutText(out, "  $"), address);
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
 std::string HexAddress(uintptr_t address) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%08llX",
-                static_cast<unsigned long long>(address & 0xFFFFFFFFull));
-  return buffer;
+  char digits[8];
+  PutHex8(digits, address);
+  return std::string(digits, sizeof digits);
+}
+
+size_t FormatRunErrorReport(char* buffer, int code, uintptr_t address, const uintptr_t* frames,
+                            size_t count) {
+  char* out = PutDecimal(PutText(buffer, "Runtime error "), code);
+  out = PutHex8(PutText(out, " at $"), address);
+  *out++ = '\n';
+  out = PutAddressLine(out, address);
+  for (size_t i = 0; i < count; ++i) out = PutAddressLine(out, frames[i]);
+  *out++ = '\n';
+  return static_cast<size_t>(out - buffer);
 }
 
 std::string RunErrorReport(int code, uintptr_t address, const std::vector<uintptr_t>& frames) {
-  std::string report =
-      "Runtime error " + std::to_string(code) + " at $" + HexAddress(address) + "\n";
-  report += "  $" + HexAddress(address) + "\n";
-  for (uintptr_t frame : frames) report += "  $" + HexAddress(frame) + "\n";
-  report += "\n";
+  std::string report(RunErrorReportCapacity(frames.size()), '\0');
+  report.resize(FormatRunErrorReport(report.data(), code, address, frames.data(), frames.size()));
   return report;
 }
 

@@ -45,6 +45,13 @@ void SetExitCode(int code);
 // hexadecimal digits.
 std::string RunErrorReport(int code, uintptr_t address, const std::vector<uintptr_t>& frames);
 std::string HexAddress(uintptr_t address);
+// The bytes the report with `frames` calling frames needs at most.
+constexpr size_t RunErrorReportCapacity(size_t frames) { return 40 + 12 * (frames + 1) + 1; }
+// Writes the same report into `buffer`, which holds RunErrorReportCapacity(count) bytes, and
+// answers its length. It allocates nothing and calls no library function, so the fault filter
+// can compose its report inside a signal handler.
+size_t FormatRunErrorReport(char* buffer, int code, uintptr_t address, const uintptr_t* frames,
+                            size_t count);
 
 // Handler for an exception that leaves the main program block. The run-time's own handler
 // reports it and returns; the application object installs one that shows its error dialog.

@@ -1,8 +1,8 @@
 // The run-time's "Error" box on X11: a plain box with the text and one OK button, no icon. It
 // opens a display connection of its own and closes it before it returns, so that it works
 // before the widget set exists, after it has been freed, and while its connection is busy.
-// The text also goes to standard error, where it stays readable when no one sees the screen;
-// with no display at all, standard error is the only place it goes.
+#include "rtl/x11/error_box.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "rtl/platform.h"
 #include "rtl/x11/xlib_drawing.h"
 #include "rtl/x11/xlib_geometry.h"
 
@@ -53,7 +52,7 @@ void SetName(Display* display, Window window, const char* property, const std::s
                   static_cast<int>(text.size()));
 }
 
-void RunBox(Display* display, const std::vector<std::string>& lines) {
+void RunBox(Display* display, const std::vector<std::string>& lines, void (*onMapped)()) {
   const int screen = DefaultScreen(display);
   XFontStruct* font = XLoadQueryFont(display, "fixed");
   const int lineHeight = xlib::LineHeight(font);
@@ -140,6 +139,10 @@ void RunBox(Display* display, const std::vector<std::string>& lines) {
         break;
       case MapNotify:
         XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        if (onMapped) {
+          onMapped();
+          onMapped = nullptr;
+        }
         break;
       case KeyPress: {
         const KeySym key = XLookupKeysym(&event.xkey, 0);
@@ -174,16 +177,14 @@ void RunBox(Display* display, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-void ShowErrorBox(std::string_view text) {
-  WriteConsoleError(text);
-  if (!text.empty() && text.back() != '\n') WriteConsoleError("\n");
+void ShowErrorBoxWindow(std::string_view text, void (*onMapped)()) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) return;
   Display* display = XOpenDisplay(name);
   if (!display) return;
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(IgnoreXError);
   try {
-    RunBox(display, SplitLines(text));
+    RunBox(display, SplitLines(text), onMapped);
   } catch (...) {
     // Out of memory while laying out the text: the text is on standard error already.
   }

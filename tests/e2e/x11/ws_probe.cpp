@@ -196,7 +196,37 @@ int Run(const Options& options) {
 
 }  // namespace
 
+// --fault null|divide: installs the run-time's fault filter, prints "fault function ADDRESS"
+// with the hexadecimal address of the function that faults, then writes through a null
+// pointer or divides an integer by zero there. The functions have plain names, so that a test
+// finds their place and size in the probe's symbol table.
+extern "C" [[gnu::noinline]] void ProbeWriteThroughNull() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+}
+extern "C" [[gnu::noinline]] int ProbeDivideByZero() {
+  volatile int zero = 0;
+  return 10 / zero;
+}
+
+namespace {
+
+int Fault(const std::string& kind) {
+  rtl_platform::InstallFaultFilter();
+  const bool divide = kind == "divide";
+  const auto function = divide ? reinterpret_cast<uintptr_t>(&ProbeDivideByZero)
+                               : reinterpret_cast<uintptr_t>(&ProbeWriteThroughNull);
+  std::printf("fault function %llx\n", static_cast<unsigned long long>(function));
+  std::fflush(stdout);
+  if (divide) return ProbeDivideByZero() == 0 ? 5 : 6;
+  ProbeWriteThroughNull();
+  return 5;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--fault") == 0) return Fault(argv[2]);
   Options options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

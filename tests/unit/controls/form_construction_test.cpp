@@ -7,6 +7,8 @@
 
 #include "controls/application.h"
 #include "controls/image.h"
+#include "controls/image_list.h"
+#include "graphics/bitmap.h"
 #include "recording/form_stream_builder.h"
 #include "recording/platform_fixture.h"
 
@@ -82,9 +84,13 @@ class TProbeForm : public TForm {
     Snapshot.FieldsBound = Image1 != nullptr && Child1 != nullptr;
     if (!RaiseInCreate.empty()) throw Exception(RaiseInCreate);
   }
+  void ImageListChange(TObject* sender) {
+    Events().push_back("ImageListChange from " + static_cast<TComponent*>(sender)->Name());
+  }
 
   TProbeImage* Image1 = nullptr;
   TProbeComponent* Child1 = nullptr;
+  TImageList* ImageList1 = nullptr;
   static inline TCreateSnapshot Snapshot;
   static inline std::string RaiseInCreate;
 };
@@ -102,13 +108,19 @@ constexpr TPublishedField kProbeFields[] = {
      .Set = [](TObject* s,
                TComponent* v) { AsProbe(s)->Child1 = static_cast<TProbeComponent*>(v); },
      .Get = [](const TObject* s) -> TComponent* { return AsProbe(s)->Child1; }},
+    {.Name = "ImageList1",
+     .FieldClass = &TImageList::ClassInfo,
+     .Set = [](TObject* s, TComponent* v) { AsProbe(s)->ImageList1 = static_cast<TImageList*>(v); },
+     .Get = [](const TObject* s) -> TComponent* { return AsProbe(s)->ImageList1; }},
 };
 constexpr TPublishedMethod kProbeMethods[] = {
     {.Name = "FormCreate",
      .Code = [](TObject* s, TObject* sender) { AsProbe(s)->FormCreate(sender); }},
+    {.Name = "ImageListChange",
+     .Code = [](TObject* s, TObject* sender) { AsProbe(s)->ImageListChange(sender); }},
 };
-constexpr const TClassInfo* kProbeFieldClasses[] = {&TProbeImage::ClassInfo,
-                                                    &TProbeComponent::ClassInfo};
+constexpr const TClassInfo* kProbeFieldClasses[] = {
+    &TProbeImage::ClassInfo, &TProbeComponent::ClassInfo, &TImageList::ClassInfo};
 
 }  // namespace
 
@@ -140,6 +152,8 @@ struct TNames {
   std::string ChildClass = "TProbeComponent";
   std::string ChildName = "Child1";
   std::string OnCreate = "FormCreate";
+  // When set, an image list follows with its OnChange naming this method.
+  std::string ImageListOnChange;
 };
 
 std::string Description(const TNames& n = {}) {
@@ -161,6 +175,8 @@ std::string Description(const TNames& n = {}) {
       .End()
       .End();
   b.Component(n.ChildClass, n.ChildName).Int("left", 88).Int("top", 80).End().End();
+  if (!n.ImageListOnChange.empty())
+    b.Component("TImageList", "ImageList1").Ident("OnChange", n.ImageListOnChange).End().End();
   b.End();
   return b.Bytes();
 }
@@ -274,6 +290,25 @@ TEST_F(FormConstructionTest, TFormItselfReadsNoDescriptionAndRunsNoHandlers) {
   EXPECT_EQ(Application->MainForm(), form);
 }
 
+TEST_F(FormConstructionTest, TheImageListsOnChangeIsBoundToAMethodOfTheForm) {
+  TNames names;
+  names.ImageListOnChange = "imagelistchange";
+  RegisterForm("TProbeForm", Description(names));
+  Application->CreateForm(TProbeForm::ClassInfo, ProbeRef);
+  ASSERT_NE(ProbeRef, nullptr);
+  ASSERT_NE(ProbeRef->ImageList1, nullptr);
+  EXPECT_EQ(ProbeRef->ImageList1->OnChange.Data, ProbeRef);
+
+  // A change reaches the form's method after the change links.
+  TChangeLink link;
+  link.OnChange = TNotifyEvent{[](TObject*, TObject*) { Events().push_back("link"); }, nullptr};
+  ProbeRef->ImageList1->RegisterChanges(&link);
+  Events().clear();
+  ProbeRef->ImageList1->Add(new TBitmap, nullptr);
+  EXPECT_EQ(Events(), (std::vector<std::string>{"link", "ImageListChange from ImageList1"}));
+  ProbeRef->ImageList1->UnRegisterChanges(&link);
+}
+
 TEST_F(FormConstructionTest, DestroyingTheFormDetachesThenDestroysItsComponentsLastFirst) {
   RegisterForm("TProbeForm", Description());
   Application->CreateForm(TProbeForm::ClassInfo, ProbeRef);
@@ -296,6 +331,8 @@ struct TFailureCase {
 TEST_F(FormConstructionTest, AFailedConstructionDestroysTheHalfBuiltFormAndClearsTheReference) {
   TNames unknownMethod;
   unknownMethod.OnCreate = "NoSuchMethod";
+  TNames imageListUnknownMethod;
+  imageListUnknownMethod.ImageListOnChange = "NoSuchMethod";
   TNames duplicate;
   duplicate.ChildClass = "TProbeImage";
   duplicate.ChildName = "IMAGE1";
@@ -304,6 +341,8 @@ TEST_F(FormConstructionTest, AFailedConstructionDestroysTheHalfBuiltFormAndClear
   const TFailureCase cases[] = {
       {"unknown method", unknownMethod, "",
        "Error reading Form1.OnCreate: Invalid value for property"},
+      {"image list's unknown method", imageListUnknownMethod, "",
+       "Error reading ImageList1.OnChange: Invalid value for property"},
       {"duplicate name", duplicate, "",
        "Duplicate name: A component named \"IMAGE1\" already exists"},
       {"unknown class", unknownClass, "", "Class \"TNoSuchClass\" not found"},

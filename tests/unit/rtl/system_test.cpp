@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -69,6 +71,10 @@ TEST(RunErrorReportTest, HasTheReportsForm) {
             "  $DEADBEEF\n"
             "\n");
   EXPECT_EQ(RunErrorReport(217, 0, {}), "Runtime error 217 at $00000000\n  $00000000\n\n");
+  // The fault filter composes the report in a buffer of this capacity: the longest code fits.
+  const std::string longest = RunErrorReport(INT_MIN, UINTPTR_MAX, std::vector<uintptr_t>(16, 1));
+  EXPECT_EQ(longest.rfind("Runtime error -2147483648 at $FFFFFFFF\n", 0), 0u) << longest;
+  EXPECT_LE(longest.size(), RunErrorReportCapacity(16));
   EXPECT_EQ(HexAddress(0xabcdefu), "00ABCDEF");
 }
 
