@@ -333,6 +333,15 @@ TEST(XpmReader, FailsWithTheMessageAndPositionOfEachFault) {
       {"code not in the table",
        Small({"\"2 2 2 1\",", "\"a c #FF0000\",", "\"b c #0000FF\",", "\"ab\",", "\"bz\"}"}),
        "EInvalidGraphic", At("invalid color", 7, 3)},
+      // Both characters unused (the table's last index), and a used one with an unused one.
+      {"code of unused characters, two characters",
+       Small({"\"3 1 3 2\",", "\"aa c #FF0000\",", "\"ab c #00FF00\",", "\"ba c #0000FF\",",
+              "\"abbazz\"}"}),
+       "EInvalidGraphic", At("invalid color", 7, 6)},
+      {"code of a used and an unused character, two characters",
+       Small({"\"3 1 3 2\",", "\"aa c #FF0000\",", "\"ab c #00FF00\",", "\"ba c #0000FF\",",
+              "\"abbaaz\"}"}),
+       "EInvalidGraphic", At("invalid color", 7, 6)},
       {"code not in the table, three characters, after CR LF",
        "/* XPM */\r\nstatic char *x[] = {\r\n\"3 1 1 3\",\r\n\"..a c #000000\",\r\n"
        "\"..a..a..b\"}\r\n",
