@@ -250,32 +250,22 @@ class TCodeTable {
     const uint64_t limit =
         std::min<uint64_t>(8 * static_cast<uint64_t>(codes.size()) + 1024, uint64_t{1} << 26);
     bool used[kMaxDirectCpp][256] = {};
-    uint32_t count[kMaxDirectCpp] = {};
     for (size_t p = 0; p < cpp_; ++p)
       for (size_t code : codes) used[p][static_cast<unsigned char>(text_[code + p])] = true;
-    uint64_t product = 1;
-    for (size_t p = 0; p < cpp_; ++p) {
-      for (int c = 0; c < 256; ++c) count[p] += used[p][c] ? 1 : 0;
-      product *= std::max<uint32_t>(count[p], 1);
-      if (product > limit) return false;
-    }
-    const uint32_t size = static_cast<uint32_t>(product);
-    uint32_t stride = 1;
-    for (size_t p = cpp_; p-- > 0;) {
-      uint32_t rank = 0;
-      for (int c = 0; c < 256; ++c) offsets_[p][c] = used[p][c] ? stride * rank++ : size;
-      stride *= std::max<uint32_t>(count[p], 1);
-    }
+    // Per position, the rank of each used byte among the used ones, and their count.
+    uint32_t rank[kMaxDirectCpp][256] = {};
+    uint32_t count[kMaxDirectCpp] = {};
+    for (size_t p = 0; p < cpp_; ++p)
+      for (int c = 0; c < 256; ++c)
+        if (used[p][c]) rank[p][c] = count[p]++;
     // With many colours of three characters whose first two make few pairs, one table holds
     // a row of 256 entries per pair, indexed by the third byte itself: a pixel then costs
-    // one lookup of its pair and one of its colour. The rows stay within the same multiple
-    // of the colour count as the direct table, and row 0, where every unused pair points,
-    // is all invalid.
+    // one lookup of its pair and one of its colour. The rows stay within the same limit as
+    // the direct table, and row 0, where every unused pair points, is all invalid.
     if (cpp_ == 3 && codes.size() >= kPairTableColors) {
       // Every code uses a character at each position, so no count is 0 here.
       const uint64_t rows = uint64_t{count[0]} * count[1] + 1;
       if (rows * 256 <= 65536 && rows * 256 <= limit) {
-        const uint32_t third = count[2];
         // Only the pairs of used characters are set; the walk over them alone keeps the
         // 65,536 entries from costing more than one clearing pass.
         pairs_.assign(65536, 0);
@@ -286,8 +276,8 @@ class TCodeTable {
         for (uint32_t second = 0; second < 256; ++second) {
           if (!used[1][second]) continue;
           for (size_t f = 0; f < firstCount; ++f) {
-            const uint32_t sum = offsets_[0][firsts[f]] + offsets_[1][second];
-            pairs_[firsts[f] | (second << 8)] = static_cast<uint16_t>((sum / third + 1) * 256);
+            const uint32_t row = rank[0][firsts[f]] * count[1] + rank[1][second] + 1;
+            pairs_[firsts[f] | (second << 8)] = static_cast<uint16_t>(row * 256);
           }
         }
         direct_.assign(static_cast<size_t>(rows) * 256, kInvalidColor);
@@ -299,9 +289,21 @@ class TCodeTable {
         return true;
       }
     }
-    // An unused character adds `size`, so every index that one makes lies in
-    // [size, cpp * size]: those entries are all invalid, and no index needs clamping.
-    direct_.assign(size_t{size} * cpp_ + 1, kInvalidColor);
+    // Each position is one digit of the index, with one value more than it has used
+    // characters: that last value stands for every character no code has there. An index
+    // with such a digit is never set below, so it finds an invalid entry, and every index
+    // stays inside the table without clamping.
+    uint64_t size = 1;
+    for (size_t p = 0; p < cpp_; ++p) {
+      size *= count[p] + 1;
+      if (size > limit) return false;
+    }
+    uint32_t stride = 1;
+    for (size_t p = cpp_; p-- > 0;) {
+      for (int c = 0; c < 256; ++c) offsets_[p][c] = stride * (used[p][c] ? rank[p][c] : count[p]);
+      stride *= count[p] + 1;
+    }
+    direct_.assign(static_cast<size_t>(size), kInvalidColor);
     for (size_t i = 0; i < codes.size(); ++i) {
       uint32_t index = 0;
       for (size_t p = 0; p < cpp_; ++p)

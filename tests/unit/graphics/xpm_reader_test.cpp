@@ -27,6 +27,74 @@ std::vector<uint32_t> DecodePixels(std::string_view text) {
   return PixelsOf(bitmap);
 }
 
+// The message that decoding `text` fails with, or "no exception".
+std::string FailureOf(std::string_view text) {
+  TBitmap bitmap;
+  try {
+    Decode(text, bitmap);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return "no exception";
+}
+
+// The code of table position i with `cpp` characters, by the stored picture's rule: i in base
+// 78 over its alphabet, most significant character first.
+std::string PictureCode(size_t i, size_t cpp) {
+  static constexpr std::string_view kAlphabet =
+      ".,-*abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789@#;:=+%$()[]";
+  std::string code(cpp, '.');
+  for (size_t k = cpp; k-- > 0; i /= kAlphabet.size()) code[k] = kAlphabet[i % kAlphabet.size()];
+  return code;
+}
+
+// Enough codes by that rule to take the pair table: the first character is "." or ",", and
+// "," begins only the codes ",.." to ",#e", so that the pair of the lowest used bytes, ",#",
+// is in use too.
+constexpr size_t kPairTableColours = 11319;
+
+uint32_t ColourAt(size_t i) {
+  return 0xFF000000u | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFF);
+}
+
+// A colour line of `code` with key "c" and the six hexadecimal digits of `rgb`.
+std::string ColourLine(std::string_view code, uint32_t rgb) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", rgb & 0xFFFFFFu);
+  std::string line = "\"";
+  line += code;
+  line += " c #";
+  line += hex;
+  line += "\",";
+  return line;
+}
+
+// A picture of one row: `colours` colour lines coded by PictureCode, colour i being
+// ColourAt(i), then the `extra` colour lines as given, and a row that lists every code of the
+// table once, in table order. The row is the text's last line, line 4 + colours + extras.
+std::string OneRowPicture(size_t cpp, size_t colours,
+                          std::initializer_list<std::string_view> extra = {}) {
+  std::string text = "/* XPM */\nstatic char *x[] = {\n\"";
+  text += std::to_string(colours);
+  text += " 1 ";
+  text += std::to_string(colours + extra.size());
+  text += ' ';
+  text += std::to_string(cpp);
+  text += "\",\n";
+  for (size_t i = 0; i < colours; ++i) {
+    text += ColourLine(PictureCode(i, cpp), ColourAt(i));
+    text += '\n';
+  }
+  for (std::string_view line : extra) {
+    text += line;
+    text += '\n';
+  }
+  text += '"';
+  for (size_t i = 0; i < colours; ++i) text += PictureCode(i, cpp);
+  text += "\"}\n";
+  return text;
+}
+
 }  // namespace
 
 TEST(XpmPicture, DecodesToItsSizeAndColours) {
@@ -107,6 +175,23 @@ TEST(XpmReader, LaterLineWithTheSameCodeWins) {
   const std::string text = Lines({"/* XPM */", "static char *x[] = {", "\"1 1 2 2\",",
                                   "\"ab c #111111\",", "\"ab c #222222\",", "\"ab\"}"});
   EXPECT_EQ(DecodePixels(text), std::vector<uint32_t>{0xFF222222});
+  // The same through each way of looking codes up: a last colour line gives pixel 5's code
+  // another colour. Ten codes of three characters take the direct table, 4,096 or more whose
+  // first two characters make few pairs the pair table, and codes of five the hash table.
+  struct Case {
+    const char* path;
+    size_t cpp;
+    size_t colours;
+  };
+  for (const Case& c : {Case{"direct table", 3, 10}, Case{"pair table", 3, kPairTableColours},
+                        Case{"hash table", 5, 10}}) {
+    const std::string again = ColourLine(PictureCode(5, c.cpp), 0x222222);
+    const std::vector<uint32_t> pixels = DecodePixels(OneRowPicture(c.cpp, c.colours, {again}));
+    ASSERT_EQ(pixels.size(), c.colours) << c.path;
+    EXPECT_EQ(pixels[4], ColourAt(4)) << c.path;
+    EXPECT_EQ(pixels[5], 0xFF222222u) << c.path;
+    EXPECT_EQ(pixels[6], ColourAt(6)) << c.path;
+  }
 }
 
 TEST(XpmReader, TakesAnEscapedQuoteInsideAString) {
@@ -248,10 +333,31 @@ TEST(XpmReader, FailsWithTheMessageAndPositionOfEachFault) {
       {"code not in the table",
        Small({"\"2 2 2 1\",", "\"a c #FF0000\",", "\"b c #0000FF\",", "\"ab\",", "\"bz\"}"}),
        "EInvalidGraphic", At("invalid color", 7, 3)},
+      // Both characters unused (the table's last index), and a used one with an unused one.
+      {"code of unused characters, two characters",
+       Small({"\"3 1 3 2\",", "\"aa c #FF0000\",", "\"ab c #00FF00\",", "\"ba c #0000FF\",",
+              "\"abbazz\"}"}),
+       "EInvalidGraphic", At("invalid color", 7, 6)},
+      {"code of a used and an unused character, two characters",
+       Small({"\"3 1 3 2\",", "\"aa c #FF0000\",", "\"ab c #00FF00\",", "\"ba c #0000FF\",",
+              "\"abbaaz\"}"}),
+       "EInvalidGraphic", At("invalid color", 7, 6)},
       {"code not in the table, three characters, after CR LF",
        "/* XPM */\r\nstatic char *x[] = {\r\n\"3 1 1 3\",\r\n\"..a c #000000\",\r\n"
        "\"..a..a..b\"}\r\n",
        "EInvalidGraphic", At("invalid color", 5, 8)},
+      {"code not in the table, three characters, after LF CR",
+       "/* XPM */\n\rstatic char *x[] = {\n\r\"3 1 1 3\",\n\r\"..a c #000000\",\n\r"
+       "\"..a..a..b\"}\n\r",
+       "EInvalidGraphic", At("invalid color", 5, 8)},
+      {"code not in the table, three characters, after a lone CR",
+       "/* XPM */\rstatic char *x[] = {\r\"3 1 1 3\",\r\"..a c #000000\",\r\"..a..a..b\"}\r",
+       "EInvalidGraphic", At("invalid color", 5, 8)},
+      // CR LF (one line end), LF CR LF CR (two), CR CR (two), LF LF CR (two).
+      {"code not in the table, three characters, after mixed line ends",
+       "/* XPM */\r\nstatic char *x[] = {\n\r\n\r\"3 1 1 3\",\r\r\"..a c #000000\",\n\n\r"
+       "\"..a..a..b\"}\n",
+       "EInvalidGraphic", At("invalid color", 8, 8)},
       {"text ends before the last row",
        Small({"\"2 2 2 1\",", "\"a c #FF0000\",", "\"b c #0000FF\",", "\"ab\","}),
        "EInvalidGraphic", "Unexpected end of xpm stream"},
@@ -294,6 +400,31 @@ TEST(XpmReader, FailsWithTheMessageAndPositionOfEachFault) {
   }
 }
 
+TEST(XpmReader, ManyThreeCharacterCodesDecodeThroughThePairTable) {
+  const size_t colours = kPairTableColours;
+  const std::string text = OneRowPicture(3, colours);
+  const std::vector<uint32_t> pixels = DecodePixels(text);
+  ASSERT_EQ(pixels.size(), colours);
+  for (size_t i = 0; i < colours; ++i) ASSERT_EQ(pixels[i], ColourAt(i)) << i;
+  // A code that no colour line defines, at pixel x of the row, is refused at its first
+  // character, column 3x + 2, whether its first two characters make an unused pair of used
+  // characters, a pair in use with an unused third character or with a third used only by
+  // other pairs, or hold a character that no code uses.
+  struct Case {
+    const char* code;
+    size_t x;
+  };
+  const size_t row = text.rfind('"', text.size() - 4);
+  for (const Case& c : {Case{",]]", 100}, Case{",#[", colours - 1}, Case{"..!", 4097},
+                        Case{",#f", 6}, Case{"!..", 0}}) {
+    std::string bad = text;
+    bad.replace(row + 1 + 3 * c.x, 3, c.code);
+    EXPECT_EQ(FailureOf(bad),
+              At("invalid color", 4 + static_cast<int>(colours), static_cast<int>(3 * c.x + 2)))
+        << c.code;
+  }
+}
+
 TEST(XpmPicture, EdgeCasesOfTheStoredText) {
   const std::string text = xpm_test::ReadFile(xpm_test::PicturePath());
   ASSERT_EQ(text.size(), 4099394u);
@@ -301,24 +432,15 @@ TEST(XpmPicture, EdgeCasesOfTheStoredText) {
   const size_t firstRow = 57 + 9593 * 17;
   ASSERT_EQ(text[firstRow - 1], '\n');
   ASSERT_EQ(text[firstRow], '"');
-  auto fails = [](const std::string& t) {
-    TBitmap bitmap;
-    try {
-      Decode(t, bitmap);
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return std::string("no exception");
-  };
   // The first pixel line cut to 3,837 code characters.
   std::string cut = text;
   cut.erase(firstRow + 1 + 3837, 3);
-  EXPECT_EQ(fails(cut), At("line too short", 9597, 2));
+  EXPECT_EQ(FailureOf(cut), At("line too short", 9597, 2));
   // A code missing from the colour table at pixel 100 of row 5.
   std::string unknown = text;
   const size_t row5 = firstRow + 5 * 3844;
   unknown.replace(row5 + 1 + 3 * 100, 3, "[[[");
-  EXPECT_EQ(fails(unknown), At("invalid color", 9597 + 5, 3 * 100 + 2));
+  EXPECT_EQ(FailureOf(unknown), At("invalid color", 9597 + 5, 3 * 100 + 2));
   // A text that ends after fewer than 1,024 pixel lines.
-  EXPECT_EQ(fails(text.substr(0, text.size() - 3844)), "Unexpected end of xpm stream");
+  EXPECT_EQ(FailureOf(text.substr(0, text.size() - 3844)), "Unexpected end of xpm stream");
 }
