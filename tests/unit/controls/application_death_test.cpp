@@ -150,7 +150,8 @@ TEST(ProgramEndDeathTest, AnExceptionFromTheConstructionTakesTheDialog) {
       Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
       Application->Run();
     });
-    EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(c.ExitCode), c.Stderr);
+    EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(c.ExitCode),
+                c.Stderr);
   }
 }
 
@@ -181,21 +182,24 @@ TEST(ProgramEndDeathTest, CancelInsideTheLoopEndsWith0InTheOrderlyWay) {
       std::string("inside the loop\\.") + kDialogTail + "\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
-TEST(ProgramEndDeathTest, ASecondExceptionWhileOneIsHandledEndsAt217WithoutADialog) {
+// The first exception's message leaves another behind, which the error dialog's loop dispatches
+// while the dialog is up: it raises while the first is still being handled.
+TEST(ProgramEndDeathTest, ASecondExceptionWhileTheDialogIsUpEndsAt217WithoutADialog) {
   SetProgramBlockBody([] {
-    StartUnits({.Answers = {mrOk}});
+    StartUnits({.Answers = {mrOk}, .PromptAllowed = true, .BoxAllowed = false});
     TEndingForm::Raise = "none";
     Application->Initialize();
     Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
     TRecordingWidgetSet* ws = Recording();
-    ws->OnPrompt = [] {
-      Application->HandleException(std::make_exception_ptr(Exception("second")));
-    };
-    ws->PendingMessages.push_back([] { throw Exception("first"); });
+    ws->PendingMessages.push_back([ws] {
+      ws->PendingMessages.push_back([] { throw Exception("second"); });
+      throw Exception("first");
+    });
     Application->Run();
   });
   EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(217),
-              std::string("^\\[prompt [^]]*\\] first\\.") + kDialogTail + "\\[form destroyed\\]\n");
+              std::string("^\\[prompt [^]]*\\] first\\.") + kDialogTail +
+                  "\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
 }  // namespace
