@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "controls/application.h"
@@ -49,8 +48,6 @@ namespace {
 TEndingForm* EndingForm = nullptr;
 
 const TUnitEntry kProbeUnit = {"Probe", nullptr, [] { Say("[fin Probe]"); }};
-const TUnitEntry kUnits[] = {RtlCoreUnit, RtlUtilsUnit,  LResourcesUnit, FormsUnit,
-                             DialogsUnit, WidgetSetUnit, kProbeUnit};
 
 char kProgramName[] = "picture-window";
 char* kArgv[] = {kProgramName, nullptr};
@@ -66,7 +63,8 @@ struct TScript {
 // The units, then the script for the recording binding: a prompt where none may come ends
 // with exit code 98, a second prompt with 96, an "Error" box where none may come with 97.
 void StartUnits(const TScript& script) {
-  InitializeUnits(kUnits, std::size(kUnits));
+  static const auto kUnits = ProgramUnits(kProbeUnit);
+  InitializeUnits(kUnits.data(), kUnits.size());
   ErrorBoxForbidden() = !script.BoxAllowed;
   TRecordingWidgetSet* ws = Recording();
   ws->PromptAnswers = script.Answers;
