@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Exceptions that escape the start-up, under Wine, with the raising-form fixture (its form
 # raises while it is created): the platform's error dialog captioned with the application
-# title over no visible main window; Cancel or closing it ends with exit code 0 and no further
-# box; OK ends with the "Error" box showing the run-time error 217 report and exit code 217;
-# an EAbort shows no dialog, only the box, and ends with 217. A second exception while the
-# error dialog is up (the fixture's form raising on every paint) halts the program at once
-# with 217.
+# title over no visible main window, its text with a full stop only where the message lacks
+# one; Cancel or closing it ends with exit code 0 and no further box; OK ends with the "Error"
+# box showing the run-time error 217 report and exit code 217; an EAbort shows no dialog, only
+# the box, and ends with 217. A second exception while the error dialog is up (the fixture's
+# form raising on every paint) halts the program at once with 217.
 source "$(dirname "$0")/wine_lib.sh"
 FIXTURE="$PW_WIN64_DIR/tests/e2e/fixtures/raising-form.exe"
 start_display
@@ -55,7 +55,20 @@ driver click "$DIALOG_HWND" Cancel
 wait_exit 60
 check_got "Cancel: exit code" "$EXIT_CODE" 0
 
+# The dialog's text for the other messages: one that ends with a full stop gets no second one,
+# an empty one gets none.
+for row in "fullstop|boom." "empty|"; do
+  export RAISING_FORM_RAISE=${row%%|*}
+  start_fixture
+  wait_dialog
+  check_got "$RAISING_FORM_RAISE: dialog text" "$(dialog_text)" "${row#*|}$TAIL"
+  driver click "$DIALOG_HWND" Cancel
+  wait_exit 60
+  check_got "$RAISING_FORM_RAISE: Cancel: exit code" "$EXIT_CODE" 0
+done
+
 # Closing the dialog counts as Cancel.
+export RAISING_FORM_RAISE=boom
 start_fixture
 wait_dialog
 driver post "$DIALOG_HWND" close
