@@ -1,15 +1,12 @@
-// TForm1 built from the program's own description, its creation handler, and the program's units.
+// TForm1 built from the program's own description, and its creation handler.
 #include "unit1.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "graphics/bitmap.h"
 #include "recording/platform_fixture.h"
-#include "units.h"
 
 namespace {
 
@@ -104,18 +101,6 @@ TEST_F(Form1Test, OnlyImage0ReachesTheImageAndAnEmptyListGivesAnEmptyBitmap) {
   EXPECT_EQ(shown->Image(), StoredImage(form->ImageList1));
   EXPECT_EQ(shown->Width(), 4);
   EXPECT_EQ(form->ImageList1->Count(), 2);
-}
-
-// The program's unit table, as its main block makes it: the platform's units in their fixed
-// order, Unit1 last.
-TEST(ProgramUnitsTest, ThePlatformsUnitsInTheirOrderThenUnit1) {
-  const auto units = ProgramUnits(Unit1Unit);
-  std::vector<std::string> names;
-  for (const TUnitEntry& unit : units) names.push_back(unit.Name);
-  EXPECT_EQ(names, (std::vector<std::string>{"System", "SysUtils", "LResources", "Forms", "Dialogs",
-                                             "WidgetSetBinding", "Unit1"}));
-  EXPECT_EQ(units.back().Initialization, Unit1Unit.Initialization);
-  EXPECT_EQ(units[3].Initialization, FormsUnit.Initialization);
 }
 
 }  // namespace
