@@ -75,9 +75,16 @@ void ExceptionOccurred(std::exception_ptr error, uintptr_t address,
   }
 }
 
+TApplication::~TApplication() {
+  if (WidgetSet) WidgetSet->SetModalExceptionHandler(nullptr);
+}
+
 void TApplication::Initialize() {
   terminated_ = false;
   if (!WidgetSet) throw Exception("No widget set object exists");
+  // While the error dialog is up the first exception is still being handled, so a second one
+  // from a window that the dialog's loop dispatches halts the program there and then.
+  WidgetSet->SetModalExceptionHandler([this](std::exception_ptr error) { HandleException(error); });
   WidgetSet->AppInit(Title());
   if (Screen) Screen->SetPixelsPerInch(WidgetSet->ScreenPixelsPerInch());
   icon_ = LResources ? LResources->Find("MAINICON") : nullptr;

@@ -23,12 +23,16 @@ using TMessageBoxFunction = TModalResult (*)(const std::string& text, const std:
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* owner) : TComponent(owner) {}
+  // Takes its exception handling out of the widget set's modal loops.
+  ~TApplication() override;
 
   static const TClassInfo ClassInfo;
   const TClassInfo* ClassType() const override { return &ClassInfo; }
 
   // Clears the terminated flag, requires the widget set, has it set up the application window
   // titled with the title, reads the screen's resolution and looks for the "MAINICON" entry.
+  // From then on an exception that a callback raises inside a modal loop of the widget set (the
+  // error dialog's) goes to HandleException right after its dispatch.
   virtual void Initialize();
 
   // Creates a form of class `cls` (which must be T or derived from it) with the application as

@@ -4,8 +4,10 @@
 //
 // Windows tell their control what happened through TWSWindowTarget. A binding calls those
 // callbacks from inside its message dispatch, where a C++ exception must not unwind through
-// system frames: the binding makes each call through CallCapturing, which keeps what it raised,
-// and the run-loop step rethrows it (RethrowCapturedException) once the system has returned.
+// system frames: the binding makes each call through CallCapturing, which keeps what it raised.
+// Outside a modal loop the message step that dispatched it rethrows it once the system has
+// returned (RethrowCapturedException); a modal loop hands it, right after the dispatch, to the
+// handler that the controls installed (HandleCapturedExceptionInModalLoop).
 #pragma once
 
 #include <cstdint>
@@ -121,7 +123,8 @@ class TWidgetSet {
   // --- dialogs ---
   // Shows a modal prompt dialog of the platform's own (not the system's message box) with
   // `caption`, `text`, the icon for `type`, and OK (the default) and Cancel buttons; answers
-  // mrOk or mrCancel (closing counts as Cancel).
+  // mrOk or mrCancel (closing counts as Cancel). Its loop dispatches the other windows too and
+  // passes what their callbacks raise to HandleCapturedExceptionInModalLoop.
   virtual TModalResult PromptDialog(const std::string& caption, const std::string& text,
                                     TMsgDlgType type) = 0;
 
@@ -140,10 +143,18 @@ class TWidgetSet {
   // Rethrows the exception kept by CallCapturing, if any, and forgets it.
   void RethrowCapturedException();
 
+  // What a modal loop does with an exception that a callback raised while the loop is up.
+  using TModalExceptionHandler = std::function<void(std::exception_ptr error)>;
+  // Installs `handler` for every modal loop; with none, the exception stays kept for after it.
+  void SetModalExceptionHandler(TModalExceptionHandler handler);
+  // Called by a modal loop after each dispatch: hands the kept exception, if any, to the handler.
+  void HandleCapturedExceptionInModalLoop() noexcept;
+
  private:
   void CaptureException(std::exception_ptr error) noexcept;
 
   std::exception_ptr captured_;
+  TModalExceptionHandler modalExceptionHandler_;
 };
 
 // The one widget-set object, created by the binding's unit and freed by its finalisation.

@@ -21,8 +21,15 @@ void TWin32WidgetSet::AppProcessMessages() {
     DispatchMessageA(&message);
     RethrowCapturedException();
   }
+  // PeekMessage delivers the messages that other threads and processes send before it looks
+  // for posted ones, also in the call that finds none: what those raised ends this step too.
+  RethrowCapturedException();
 }
 
-void TWin32WidgetSet::AppWaitMessage() { WaitMessage(); }
+void TWin32WidgetSet::AppWaitMessage() {
+  WaitMessage();
+  // Sent messages may be delivered while the thread waits; the step that waited raises theirs.
+  RethrowCapturedException();
+}
 
 void TWin32WidgetSet::AppRun(const std::function<void()>& runLoop) { runLoop(); }

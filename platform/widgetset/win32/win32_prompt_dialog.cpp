@@ -109,8 +109,9 @@ BOOL CALLBACK DisableWindow(HWND window, LPARAM list) {
 
 }  // namespace
 
-TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner, const std::string& caption,
-                                         const std::string& text, TMsgDlgType type) {
+TModalResult TWin32PromptDialog::Execute(TWidgetSet& widgetSet, HINSTANCE instance, HWND owner,
+                                         const std::string& caption, const std::string& text,
+                                         TMsgDlgType type) {
   if (!EnsureWindowClass(instance)) return mrCancel;
 
   TDialogState state;
@@ -181,22 +182,27 @@ TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner, const s
   // The dialog's own modal loop. Return answers with the focused button (OK unless Cancel has
   // the focus), Escape answers Cancel; everything else is the dialog's usual keyboard handling
   // and dispatch. Messages for the program's other windows are dispatched too, so they keep
-  // painting; what their callbacks raise stays captured for the run loop.
+  // painting. What their callbacks raise, in a dispatch or in a message that Windows sends
+  // while GetMessage waits, goes to the widget set's modal handling at the top of the next
+  // round, while the dialog is still up; it never unwinds out of the loop, which would skip the
+  // clean-up below.
   bool quit = false;
   int quitCode = 0;
-  while (state.Result == mrNone) {
+  for (;;) {
+    widgetSet.HandleCapturedExceptionInModalLoop();
+    if (state.Result != mrNone) break;
     MSG message;
     const BOOL got = GetMessageA(&message, nullptr, 0, 0);
     if (got == -1) {
       state.Result = mrCancel;
-      break;
+      continue;
     }
     if (got == 0) {
       // WM_QUIT belongs to the outer loop: leave as Cancel and hand it back.
       quit = true;
       quitCode = static_cast<int>(message.wParam);
       state.Result = mrCancel;
-      break;
+      continue;
     }
     const bool forDialog = message.hwnd == dialog || IsChild(dialog, message.hwnd);
     if (forDialog && message.message == WM_KEYDOWN) {
@@ -221,6 +227,8 @@ TModalResult TWin32PromptDialog::Execute(HINSTANCE instance, HWND owner, const s
   if (owner && IsWindowVisible(owner)) SetActiveWindow(owner);
   ::DestroyWindow(dialog);
   if (ownFont) DeleteObject(ownFont);
+  // What the clean-up's messages raised goes the same way.
+  widgetSet.HandleCapturedExceptionInModalLoop();
   if (quit) PostQuitMessage(quitCode);
   return state.Result;
 }

@@ -7,17 +7,19 @@
 
 #include <string>
 
-#include "widgetset/widgetset.h"
 #include "rtl/win32/win32_api.h"
+#include "widgetset/widgetset.h"
 
 class TWin32PromptDialog {
  public:
   // The name of the dialog's window class.
   static constexpr const char* kWindowClassName = "PromptDialog";
 
-  // Shows the dialog over `owner` (may be null) and answers mrOk or mrCancel.
-  static TModalResult Execute(HINSTANCE instance, HWND owner, const std::string& caption,
-                              const std::string& text, TMsgDlgType type);
+  // Shows the dialog over `owner` (may be null) and answers mrOk or mrCancel. What callbacks
+  // raise while it is up goes to `widgetSet`'s modal handling.
+  static TModalResult Execute(TWidgetSet& widgetSet, HINSTANCE instance, HWND owner,
+                              const std::string& caption, const std::string& text,
+                              TMsgDlgType type);
   // Removes the dialog's window class when the widget set goes.
   static void UnregisterWindowClass(HINSTANCE instance);
 };

@@ -147,5 +147,5 @@ TModalResult TWin32WidgetSet::PromptDialog(const std::string& caption, const std
   // Over the active window of the program when there is one, else over the application window.
   HWND owner = GetActiveWindow();
   if (!owner) owner = appWindow_;
-  return TWin32PromptDialog::Execute(instance_, owner, caption, text, type);
+  return TWin32PromptDialog::Execute(*this, instance_, owner, caption, text, type);
 }

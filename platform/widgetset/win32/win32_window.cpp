@@ -35,9 +35,10 @@ HWND CreateWindowWithInfo(std::unique_ptr<TWin32WindowInfo> info, const std::str
 
 // Each callback into a control runs inside Windows' message dispatch, which a C++ exception
 // must not unwind: CallCapturing hands it to the widget set, which rethrows it once the system
-// has returned (in the run-loop step, or at the end of the operation that caused it). The
-// widget set and the target are read from the record before the call, as the callback may
-// destroy the window and its record with it.
+// has returned (in the run-loop step, or at the end of the operation that caused it), or passes
+// it to the modal handling when a dialog's loop made the dispatch. The widget set and the
+// target are read from the record before the call, as the callback may destroy the window and
+// its record with it.
 LRESULT AppWindowProc(TWin32WindowInfo* info, HWND window, UINT message, WPARAM wParam,
                       LPARAM lParam) {
   TWin32WidgetSet* widgetSet = info->WidgetSet;

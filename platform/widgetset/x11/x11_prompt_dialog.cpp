@@ -235,7 +235,10 @@ TModalResult TX11PromptDialog::Execute() {
     XEvent event;
     XNextEvent(display, &event);
     if (event.xany.window != window_) {
+      // The program's other windows keep painting; what their callbacks raise is handled now,
+      // while the dialog is still up, and never unwinds out of this loop.
       widgetSet_.DispatchEvent(event, true);
+      widgetSet_.HandleCapturedExceptionInModalLoop();
       continue;
     }
     switch (event.type) {

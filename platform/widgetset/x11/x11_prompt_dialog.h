@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "classes/geometry.h"
-#include "widgetset/widgetset.h"
 #include "rtl/x11/xlib_api.h"
+#include "widgetset/widgetset.h"
 
 class TX11WidgetSet;
 
@@ -22,7 +22,8 @@ class TX11PromptDialog {
   TX11PromptDialog& operator=(const TX11PromptDialog&) = delete;
 
   // Shows the dialog and runs its modal loop; events of the program's other windows are still
-  // handled meanwhile (painting goes on), but their close requests are dropped.
+  // handled meanwhile (painting goes on), but their close requests are dropped. What their
+  // callbacks raise goes to the widget set's modal handling.
   TModalResult Execute();
 
  private:

@@ -25,8 +25,9 @@ class TX11Window {
   void MarkDestroyed() { target_ = nullptr; }
 
  private:
-  // Runs a target callback; an exception it raises is kept for the run-loop step to rethrow,
-  // as it must not unwind through the binding's event dispatch.
+  // Runs a target callback; an exception it raises is kept for the run-loop step to rethrow
+  // (or, inside a dialog's loop, for the modal handling), as it must not unwind through the
+  // binding's event dispatch.
   template <typename F>
   void Notify(F&& call);
   void Paint(TRect area);

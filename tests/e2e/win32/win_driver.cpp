@@ -10,6 +10,7 @@
 //                                              sysclose, altf4, ok, return, escape or input
 //   win_driver click HWND TEXT                 clicks the child button captioned TEXT
 //   win_driver setclient HWND WIDTH HEIGHT     resizes the window to that client size
+//   win_driver invalidate HWND                 asks for the whole client area to be repainted
 //   win_driver capture HWND FILE               the client area as raw RGBA, top row first
 //   win_driver syscolor                        GetSysColor(COLOR_BTNFACE) as "btnface=R,G,B"
 //
@@ -158,7 +159,7 @@ HWND ParseWindow(const char* text) {
 int Usage() {
   std::fprintf(stderr,
                "usage: win_driver windows|wait|children|icon|post|click|setclient|"
-               "capture|syscolor ...\n");
+               "invalidate|capture|syscolor ...\n");
   return 2;
 }
 
@@ -384,6 +385,7 @@ int main(int argc, char** argv) {
   if (command == "setclient" && argc == 5) {
     return CommandSetClient(window, std::atoi(argv[3]), std::atoi(argv[4]));
   }
+  if (command == "invalidate" && argc == 3) return InvalidateRect(window, nullptr, FALSE) ? 0 : 1;
   if (command == "capture" && argc == 4) return CommandCapture(window, argv[3]);
   return Usage();
 }

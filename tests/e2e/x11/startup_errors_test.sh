@@ -3,7 +3,8 @@
 # created: the error dialog over no visible main window; OK leads to the "Error" box with the
 # run-time error report and exit code 217; Cancel and the dialog's close box end with 0 and no
 # box; an abort shows no dialog, then the box, then 217. Without an exception the fixture's
-# form shows and closing it ends with 0.
+# form shows and closing it ends with 0. A second exception while the error dialog is up (the
+# fixture's form raising on every paint) halts the program at once with 217.
 # Usage: startup_errors_test.sh PATH/TO/raising-form
 FIXTURE=$1
 . "$(dirname "$0")/lib.sh"
@@ -12,10 +13,11 @@ TITLE=$(basename "$FIXTURE")
 start_desktop
 RUN=0
 
+# Starts the fixture raising as $1 says, with the rest as its arguments.
 start_fixture() {
   RUN=$((RUN + 1))
   FIXTURE_ERR="$E2E_TMP/fixture-$RUN.err"
-  RAISING_FORM_RAISE=$1 "$FIXTURE" >/dev/null 2>"$FIXTURE_ERR" &
+  RAISING_FORM_RAISE=$1 "$FIXTURE" "${@:2}" >/dev/null 2>"$FIXTURE_ERR" &
   FIXTURE_PID=$!
   E2E_PIDS+=("$FIXTURE_PID")
 }
@@ -89,6 +91,30 @@ if wait_for find_managed_window "$FIXTURE_PID" && form=$(find_managed_window "$F
   check_eq "no exception: no Error box text" "" "$(cat "$FIXTURE_ERR")"
 else
   fail "no exception: the form did not show: $(xdotool search --pid "$FIXTURE_PID" --name '')"
+fi
+
+# A second exception while the error dialog is up. The form's first paint raises and its
+# dialog shows; a repaint of the form while the dialog is up raises again, which must halt the
+# program at once with 217: no second dialog, no "Error" box. The diagnostic log tells the two
+# exceptions apart.
+LOG="$E2E_TMP/paint.log"
+start_fixture paint "--debug-log=$LOG"
+if dialog=$(wait_window "$FIXTURE_PID" "$TITLE") && wait_for is_viewable "$dialog" &&
+  form=$(find_window "$FIXTURE_PID" RaisingForm); then
+  check_eq "paint: the first paint's exception is shown" \
+    "TApplication.HandleException: Exception \"paint 1\"" "$(cat "$LOG")"
+  # Growing the form exposes all of it (its contents are forgotten on every resize).
+  read -r _ _ w h < <(client_geometry "$form")
+  xdotool windowsize "$form" $((w + 40)) $((h + 40))
+  wait_exit "$FIXTURE_PID"
+  check_eq "paint: a repaint under the dialog ends the program with" 217 "$EXIT_CODE"
+  check_eq "paint: the second exception halts without a dialog" \
+    "TApplication.HandleException: Exception \"paint 2\" while another exception was being handled; halting" \
+    "$(sed -n 2p "$LOG")"
+  check_eq "paint: nothing handled after it" 2 "$(grep -c . "$LOG")"
+  check_eq "paint: no Error box text" "" "$(cat "$FIXTURE_ERR")"
+else
+  fail "paint: no error dialog over the form: $(cat "$FIXTURE_ERR")"
 fi
 
 finish

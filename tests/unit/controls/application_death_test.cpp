@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <iterator>
 #include <string>
 
 #include "controls/application.h"
@@ -49,8 +48,6 @@ namespace {
 TEndingForm* EndingForm = nullptr;
 
 const TUnitEntry kProbeUnit = {"Probe", nullptr, [] { Say("[fin Probe]"); }};
-const TUnitEntry kUnits[] = {RtlCoreUnit, RtlUtilsUnit,  LResourcesUnit, FormsUnit,
-                             DialogsUnit, WidgetSetUnit, kProbeUnit};
 
 char kProgramName[] = "picture-window";
 char* kArgv[] = {kProgramName, nullptr};
@@ -66,7 +63,8 @@ struct TScript {
 // The units, then the script for the recording binding: a prompt where none may come ends
 // with exit code 98, a second prompt with 96, an "Error" box where none may come with 97.
 void StartUnits(const TScript& script) {
-  InitializeUnits(kUnits, std::size(kUnits));
+  static const auto kUnits = ProgramUnits(kProbeUnit);
+  InitializeUnits(kUnits.data(), kUnits.size());
   ErrorBoxForbidden() = !script.BoxAllowed;
   TRecordingWidgetSet* ws = Recording();
   ws->PromptAnswers = script.Answers;
@@ -150,7 +148,8 @@ TEST(ProgramEndDeathTest, AnExceptionFromTheConstructionTakesTheDialog) {
       Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
       Application->Run();
     });
-    EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(c.ExitCode), c.Stderr);
+    EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(c.ExitCode),
+                c.Stderr);
   }
 }
 
@@ -181,21 +180,24 @@ TEST(ProgramEndDeathTest, CancelInsideTheLoopEndsWith0InTheOrderlyWay) {
       std::string("inside the loop\\.") + kDialogTail + "\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
-TEST(ProgramEndDeathTest, ASecondExceptionWhileOneIsHandledEndsAt217WithoutADialog) {
+// The first exception's message leaves another behind, which the error dialog's loop dispatches
+// while the dialog is up: it raises while the first is still being handled.
+TEST(ProgramEndDeathTest, ASecondExceptionWhileTheDialogIsUpEndsAt217WithoutADialog) {
   SetProgramBlockBody([] {
-    StartUnits({.Answers = {mrOk}});
+    StartUnits({.Answers = {mrOk}, .PromptAllowed = true, .BoxAllowed = false});
     TEndingForm::Raise = "none";
     Application->Initialize();
     Application->CreateForm(TEndingForm::ClassInfo, EndingForm);
     TRecordingWidgetSet* ws = Recording();
-    ws->OnPrompt = [] {
-      Application->HandleException(std::make_exception_ptr(Exception("second")));
-    };
-    ws->PendingMessages.push_back([] { throw Exception("first"); });
+    ws->PendingMessages.push_back([ws] {
+      ws->PendingMessages.push_back([] { throw Exception("second"); });
+      throw Exception("first");
+    });
     Application->Run();
   });
   EXPECT_EXIT(RunProgram(1, kArgv, ProgramBlock), ::testing::ExitedWithCode(217),
-              std::string("^\\[prompt [^]]*\\] first\\.") + kDialogTail + "\\[form destroyed\\]\n");
+              std::string("^\\[prompt [^]]*\\] first\\.") + kDialogTail +
+                  "\\[form destroyed\\]\n\\[fin Probe\\]\n$");
 }
 
 }  // namespace

@@ -81,13 +81,20 @@ std::string TRecordingWidgetSet::Transcript() const {
 
 void TRecordingWidgetSet::AppInit(const std::string& title) { Record("AppInit(" + title + ")"); }
 
-void TRecordingWidgetSet::AppProcessMessages() {
-  Record("AppProcessMessages");
+void TRecordingWidgetSet::DispatchPendingMessages(bool modal) {
   std::deque<std::function<void()>> batch;
   batch.swap(PendingMessages);
+  for (auto& message : batch) {
+    CallCapturing(message);
+    if (modal) HandleCapturedExceptionInModalLoop();
+  }
+}
+
+void TRecordingWidgetSet::AppProcessMessages() {
+  Record("AppProcessMessages");
   // As in a real binding, nothing unwinds through the dispatch: the exception is carried out
   // of it and rethrown once the dispatch is over.
-  for (auto& message : batch) CallCapturing(message);
+  DispatchPendingMessages(false);
   RethrowCapturedException();
 }
 
@@ -174,6 +181,7 @@ TModalResult TRecordingWidgetSet::PromptDialog(const std::string& caption, const
   Prompts.push_back({caption, text, type});
   rtl_platform::WriteConsoleError("[prompt " + caption + "] " + text + "\n");
   if (OnPrompt) OnPrompt();
+  DispatchPendingMessages(true);
   if (PromptAnswers.empty()) return mrCancel;
   const TModalResult answer = PromptAnswers.front();
   PromptAnswers.pop_front();

@@ -74,7 +74,9 @@ class TRecordingWidgetSet : public TWidgetSet {
 
   // Messages that AppProcessMessages handles, one step's worth at a time: each call takes
   // the messages queued so far, runs each one as a window procedure would (an exception is
-  // captured and rethrown after the dispatch).
+  // captured and rethrown after the dispatch). A prompt dialog, while it is up, dispatches the
+  // messages queued by then as the bindings' modal loops do: what each raises goes to the
+  // modal handling right after it.
   std::deque<std::function<void()>> PendingMessages;
   // Run by AppWaitMessage; a run loop that waits this many times without a hook fails the test
   // binary instead of hanging it.
@@ -86,7 +88,7 @@ class TRecordingWidgetSet : public TWidgetSet {
   // can see it.
   std::deque<TModalResult> PromptAnswers;
   std::vector<TPrompt> Prompts;
-  // Run inside PromptDialog before it answers (while the dialog is "up").
+  // Run inside PromptDialog before it dispatches and answers (while the dialog is "up").
   std::function<void()> OnPrompt;
 
   // When set, CreateFormWindow raises this message instead of making a window.
@@ -95,6 +97,9 @@ class TRecordingWidgetSet : public TWidgetSet {
 
  private:
   void Record(std::string call);
+  // Runs the messages queued so far, each captured; in a modal loop each exception is handed to
+  // the modal handling right after its message.
+  void DispatchPendingMessages(bool modal);
 
   THandle nextHandle_ = 1;
   std::map<THandle, TWSWindowTarget*> windows_;
