@@ -5,13 +5,26 @@
 # desktop_start DIR GEOMETRY starts it, writing the servers' logs into DIR, and sets DISPLAY,
 # DESKTOP_XVFB_PID and DESKTOP_WM_PID. It returns only once the window manager manages windows.
 # A start that fails at any step (no display announced, no client can connect, openbox exits or
-# never takes a window) is reported with what both servers printed, stopped, and tried again on
-# a new server; after three failed starts it returns 1.
+# never takes a window) is reported with its cause and what both servers printed, stopped, and
+# tried again on a new server; after three failed starts it returns 1.
+#
+# Xvfb runs with -noreset. A server resets when its last client leaves, and the reset drops
+# every connection that is still being set up: openbox connecting while a readiness check
+# disconnects was refused ("Failed to open the display"), now and then, on a busy machine.
+# -audit 4 makes it print each client that connects and leaves, which a failed start shows.
+#
+# openbox runs with the installed stock configuration (its key and mouse bindings are what the
+# tests use: Alt+F4, Alt+Space, the close button), copied into a private config folder with its
+# iconify animation turned off: while the animation runs, a restored frame travels up from the
+# bottom of the screen, and a place read then is not the window's.
 #
 # Safe under set -e: no command here fails outside a condition.
 
 DESKTOP_XVFB_PID=""
 DESKTOP_WM_PID=""
+DESKTOP_NUMBER=""
+DESKTOP_STEP=""
+DESKTOP_STOCK_RC=/etc/xdg/openbox/rc.xml
 
 # desktop_poll SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds or the time is up.
 desktop_poll() {
@@ -31,6 +44,17 @@ desktop_end() {
   fi
 }
 
+# Writes openbox's configuration into DIR/openbox-config/openbox/rc.xml: the stock file with
+# animateIconify set to no, which must then appear exactly once.
+desktop_wm_config() {
+  local rc=$1/openbox-config/openbox/rc.xml
+  mkdir -p "${rc%/*}" &&
+    sed 's|<animateIconify>[^<]*</animateIconify>|<animateIconify>no</animateIconify>|' \
+      "$DESKTOP_STOCK_RC" >"$rc" 2>/dev/null &&
+    [ "$(grep -c '<animateIconify>' "$rc")" == 1 ] &&
+    grep -q '<animateIconify>no</animateIconify>' "$rc"
+}
+
 # Output is taken whole rather than piped, so that pipefail cannot turn a match into a failure.
 desktop_wm_ready() {
   local out
@@ -47,31 +71,73 @@ desktop_canary_managed() {
   return 1
 }
 
+# Who listens on socket PATH of our display, from /proc: "ours" when our Xvfb does (whoever
+# else may too), else "another process" or "nobody".
+desktop_listener() {
+  local inodes inode owner=nobody
+  inodes=" $(find "/proc/$DESKTOP_XVFB_PID/fd" -lname 'socket:*' -printf '%l ' 2>/dev/null |
+    sed 's/[^0-9 ]//g') "
+  for inode in $(awk -v p="$1" '$8 == p && $4 == "00010000" {print $7}' /proc/net/unix); do
+    if [[ $inodes == *" $inode "* ]]; then
+      owner=ours
+    elif [ "$owner" == nobody ]; then
+      owner="another process"
+    fi
+  done
+  echo "$owner"
+}
+
+# Why the start that just failed did. Ours: the display that the clients reached was not our
+# server's alone, on its abstract socket (which clients try first) or its socket file. Not
+# ours: our server held the display, so one of the two servers failed by itself, or the machine
+# was too slow for the deadlines.
+desktop_cause() {
+  local abstract file
+  if ! desktop_alive "$DESKTOP_XVFB_PID"; then
+    echo "not ours: Xvfb ended by itself"
+  elif [ -z "$DESKTOP_NUMBER" ]; then
+    echo "not ours: Xvfb is running but announced no display"
+  else
+    abstract=$(desktop_listener "@/tmp/.X11-unix/X$DESKTOP_NUMBER")
+    file=$(desktop_listener "/tmp/.X11-unix/X$DESKTOP_NUMBER")
+    [ -S "/tmp/.X11-unix/X$DESKTOP_NUMBER" ] || file="$file, but the file itself is gone"
+    if [ "$abstract" == ours ] && [ "$file" == ours ]; then
+      echo "not ours: our Xvfb held $DISPLAY"
+    else
+      echo "ours: $DISPLAY was not our Xvfb's alone: abstract socket $abstract, socket file $file"
+    fi
+  fi
+}
+
+# Sets DESKTOP_STEP to the step that failed.
 desktop_try() {
   local dir=$1 geometry=$2 fdfile deadline canary
   fdfile=$(mktemp "$dir/display.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp 3>"$fdfile" 2>"$dir/xvfb.log" &
+  DESKTOP_NUMBER=""
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset -audit 4 3>"$fdfile" \
+    2>"$dir/xvfb.log" &
   DESKTOP_XVFB_PID=$!
   if ! desktop_poll 60 test -s "$fdfile"; then
-    echo "Xvfb announced no display"
+    DESKTOP_STEP="Xvfb announced no display"
     return 1
   fi
-  export DISPLAY=":$(head -n1 "$fdfile")"
+  DESKTOP_NUMBER=$(head -n1 "$fdfile")
+  export DISPLAY=":$DESKTOP_NUMBER"
   if ! desktop_poll 30 xprop -root; then
-    echo "no client can connect to $DISPLAY"
+    DESKTOP_STEP="no client can connect to $DISPLAY"
     return 1
   fi
 
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+  XDG_CONFIG_HOME="$dir/openbox-config" openbox --sm-disable >"$dir/openbox.log" 2>&1 &
   DESKTOP_WM_PID=$!
   deadline=$((SECONDS + 60))
   until desktop_wm_ready; do
     if ! desktop_alive "$DESKTOP_WM_PID"; then
-      echo "openbox ended during its start on $DISPLAY"
+      DESKTOP_STEP="openbox ended during its start on $DISPLAY"
       return 1
     fi
     if ((SECONDS >= deadline)); then
-      echo "openbox did not start on $DISPLAY"
+      DESKTOP_STEP="openbox did not start on $DISPLAY"
       return 1
     fi
     sleep 0.1
@@ -88,21 +154,21 @@ desktop_try() {
     fi
     desktop_end "$canary"
     if ((SECONDS >= deadline)) || ! desktop_alive "$DESKTOP_WM_PID"; then
-      echo "openbox manages no window on $DISPLAY"
+      DESKTOP_STEP="openbox manages no window on $DISPLAY"
       return 1
     fi
   done
 }
 
 desktop_start() {
-  local dir=$1 geometry=$2 attempt
+  local dir=$1 geometry=$2 attempt cause
+  if ! desktop_wm_config "$dir"; then
+    echo "cannot make openbox's configuration from $DESKTOP_STOCK_RC with animateIconify off"
+    return 1
+  fi
   for attempt in 1 2 3; do
     if desktop_try "$dir" "$geometry"; then return 0; fi
-    if desktop_alive "$DESKTOP_XVFB_PID"; then
-      echo "(Xvfb is still running)"
-    else
-      echo "(Xvfb has ended)"
-    fi
+    cause=$(desktop_cause)
     echo "Xvfb printed:"
     cat "$dir/xvfb.log" 2>/dev/null || true
     echo "openbox printed:"
@@ -112,7 +178,7 @@ desktop_start() {
     DESKTOP_WM_PID=""
     DESKTOP_XVFB_PID=""
     : >"$dir/openbox.log"
-    echo "desktop start $attempt of 3 failed"
+    echo "desktop start $attempt of 3 failed: $DESKTOP_STEP; cause: $cause"
   done
   return 1
 }

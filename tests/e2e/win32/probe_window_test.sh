@@ -37,8 +37,8 @@ check_bits "main window style" "$(field "$MAIN" style)" \
   $((WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS)) $((WS_VISIBLE))
 check_bits "main window ex style" "$(field "$MAIN" exstyle)" 0 $((WS_EX_WINDOWEDGE))
 check_got "main window owner" "$(field "$MAIN" owner)" "$APP_HWND"
-check_got "main window outer corner" "$(rect_corner "$(field "$MAIN" window)")" 346,268
-check_got "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
+check_settled "main window outer corner" 346,268 main_corner
+check_settled "main window client size" 470x300 main_client_size
 check_pixels "first showing" "$PATTERN" 300 200
 
 # Resizing: more of the window shows the fill colour; no scroll bar at any size.
@@ -53,7 +53,7 @@ check_got "probe still running after resizing" "$(kill -0 "$PROGRAM_PID" 2>/dev/
 
 # Minimising the main window goes through the application window; restoring it from the
 # application window brings the main window back where it was, with the same content.
-before=$(field "$(main_line)" window)
+before=$(field "$LINE" window)
 driver post "$MAIN_HWND" minimize
 if driver wait --hwnd "$APP_HWND" --iconic --timeout 30 >/dev/null; then
   pass "minimise request minimises the application window"
@@ -71,8 +71,7 @@ else
 fi
 driver wait --hwnd "$APP_HWND" --normal --timeout 30 >/dev/null || true
 check_got "application window restored" "$(field "$(driver windows --hwnd "$APP_HWND" | tr -d '\r')" iconic)" 0
-check_got "main window back at its place and size" \
-  "$(field "$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r')" window)" "$before"
+check_settled "main window back at its place and size" "$before" main_window_rect
 check_pixels "restored" "$PATTERN" 300 200
 
 # Closing: WM_CLOSE to the application window is passed to the main window, which ends the

@@ -32,8 +32,8 @@ check_bits "main window style" "$(field "$MAIN" style)" \
 check_bits "main window ex style" "$(field "$MAIN" exstyle)" 0 $((WS_EX_WINDOWEDGE))
 check_got "main window owned by the application window" "$(field "$MAIN" owner)" "$APP_HWND"
 check_got "main window caption" "$(field "$MAIN" text)" Form1
-check_got "main window outer top-left" "$(rect_corner "$(field "$MAIN" window)")" 346,268
-check_got "main window client size" "$(rect_size "$(field "$MAIN" client)")" 470x300
+check_settled "main window outer top-left" 346,268 main_corner
+check_settled "main window client size" 470x300 main_client_size
 # Only the application window and the main window are the program's (besides Wine's own
 # input-method window): no other top-level window, so no second taskbar entry.
 others=$(driver windows --exe picture-window.exe --class Window | tr -d '\r' | grep -c . || true)
@@ -46,9 +46,8 @@ check_got "application window has no icon of its own" "$(driver icon "$APP_HWND"
 
 # Clicks and key presses in the client area change nothing.
 driver post "$MAIN_HWND" input
-sleep 1
+check_settled "place and size unchanged after input" "$(field "$MAIN" window)" main_window_rect
 check_got "still running after input" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
-check_got "place and size unchanged after input" "$(field "$(main_line)" window)" "$(field "$MAIN" window)"
 check_pixels "after input" "$picture" "$pw" "$ph"
 
 resize_to 1400 1100
@@ -66,7 +65,7 @@ check_got "bottom strip in the button face" \
 check_shrinking "$picture" "$pw" "$ph"
 check_got "still running after shrinking" "$(kill -0 "$PROGRAM_PID" 2>/dev/null && echo yes)" yes
 resize_to 470 300
-normal=$(field "$(main_line)" window)
+normal=$(field "$LINE" window)
 
 # Maximised: the same drawing rule over the larger area; restoring brings back the place and
 # size.
@@ -81,7 +80,7 @@ check_got "maximised" "$(field "$line" zoomed)" 1
 check_pixels "maximised" "$picture" "$pw" "$ph"
 driver post "$MAIN_HWND" restore
 driver wait --hwnd "$MAIN_HWND" --normal --timeout 30 >/dev/null || true
-check_got "restored from maximised to the former place and size" "$(field "$(main_line)" window)" "$normal"
+check_settled "restored from maximised to the former place and size" "$normal" main_window_rect
 
 # Minimised through the application window and restored from it: the same place, size and
 # content; the application window (the taskbar entry) stays visible all the while.
@@ -99,7 +98,7 @@ if driver wait --hwnd "$MAIN_HWND" --visible --timeout 30 >/dev/null; then
 else
   fail "the main window did not come back"
 fi
-check_got "restored at the same place and size" "$(field "$(main_line)" window)" "$normal"
+check_settled "restored at the same place and size" "$normal" main_window_rect
 check_pixels "restored from minimised" "$picture" "$pw" "$ph"
 
 # Closing: a close request to the main window, a close request to the application window

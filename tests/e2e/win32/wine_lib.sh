@@ -28,8 +28,8 @@ cleanup() {
   if [ -n "$PROGRAM_PID" ]; then kill "$PROGRAM_PID" 2>/dev/null || true; fi
   "$WINESERVER" -k 2>/dev/null || true
   "$WINESERVER" -w 2>/dev/null || true
-  if [ -n "$WM_PID" ]; then kill "$WM_PID" 2>/dev/null || true; fi
-  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+  desktop_end "$WM_PID"
+  desktop_end "$XVFB_PID"
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -172,18 +172,17 @@ check_pixels() {
   fail "$what: client area ${width}x$height differs"
 }
 
-# Resizes the main window to a client area of $1 x $2 and waits until Win32 reports it (or
-# gives up after ten seconds, leaving the last report); LINE is the main window's line.
+# Resizes the main window to a client area of $1 x $2 and waits until Win32 reports that size
+# and it has settled (the window manager may still adjust the frame), or the deadline passes;
+# with "any" as $3 it takes whatever size settles, for sizes that Windows does not give as
+# asked. LINE is then the main window's line, once it too has settled: a query that Wine fails
+# now and then on a loaded machine only makes the wait longer.
 resize_to() {
+  local expected=${1}x$2
+  if [ "${3:-}" == any ]; then expected=""; fi
   driver setclient "$MAIN_HWND" "$1" "$2"
-  local i
-  # A query that Wine fails now and then on a loaded machine is simply asked again.
-  LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r') || LINE=""
-  for i in $(seq 50); do
-    [ "$(rect_size "$(field "$LINE" client)")" = "${1}x$2" ] && return 0
-    sleep 0.2
-    LINE=$(driver windows --hwnd "$MAIN_HWND" | tr -d '\r') || LINE=""
-  done
+  settle_until "$expected" main_client_size || true
+  LINE=$(settled main_line) || true
 }
 
 # Shrinks the main window's client area to 3x3 and to 200x0. Windows keeps a captioned window
@@ -194,7 +193,7 @@ check_shrinking() {
   local expected=$1 width=$2 height=$3 size got_w got_h
   for size in "3 3" "200 0"; do
     set -- $size
-    resize_to "$1" "$2"
+    resize_to "$1" "$2" any
     IFS=x read -r got_w got_h <<<"$(rect_size "$(field "$LINE" client)")"
     if [ "$got_h" -le $(($2 + 1)) ] && [ "$got_w" -le 200 ]; then
       pass "shrunk to ${got_w}x$got_h for ${1}x$2"
@@ -209,6 +208,11 @@ check_shrinking() {
 }
 
 main_line() { driver windows --hwnd "$MAIN_HWND" | tr -d '\r'; }
+# The main window's rectangle ("L,T,R,B"), outer corner ("L,T") and client size ("WxH") as
+# Win32 reports them now, for the checks that wait for them to settle.
+main_window_rect() { field "$(main_line)" window; }
+main_corner() { rect_corner "$(main_window_rect)"; }
+main_client_size() { rect_size "$(field "$(main_line)" client)"; }
 app_line() { driver windows --hwnd "$APP_HWND" | tr -d '\r'; }
 
 # Checks the text of an "Error" box (as the driver escapes it) against the form of the

@@ -42,8 +42,8 @@ close_probe() {
 # --- first showing: place, size, properties, pixels ---
 if start_probe --bounds 346 268 470 300; then
   pass "the window maps"
-  check_eq "outer top-left corner" "346 268" "$(outer_corner "$PROBE_WIN")"
-  check_eq "client size" "470 300" "$(client_geometry "$PROBE_WIN" | cut -d' ' -f3-)"
+  check_settled "outer top-left corner" "346 268" outer_corner "$PROBE_WIN"
+  check_settled "client size" "470 300" client_size_of "$PROBE_WIN"
   wait_said "resized 470 300" && pass "the target hears the client size" ||
     fail "no 'resized 470 300' in: $(cat "$PROBE_OUT")"
   wait_said "moved 346 268" && pass "the target hears the outer corner" ||
@@ -82,14 +82,14 @@ if start_probe --bounds 346 268 470 300; then
   xdo windowactivate --sync "$PROBE_WIN" key --clearmodifiers a Return space Escape
   expect_client "clicks and keys leave the pixels alone" 470 300
   check_eq "clicks and keys reach the target as nothing" "$before" "$(wc -l <"$PROBE_OUT")"
-  check_eq "clicks and keys leave the place alone" "346 268" "$(outer_corner "$PROBE_WIN")"
+  check_settled "clicks and keys leave the place alone" "346 268" outer_corner "$PROBE_WIN"
 
   # --- resizing, larger and down to a single pixel ---
   xdotool windowsize "$PROBE_WIN" 1400 1100
   wait_said "resized 1400 1100" && pass "enlarging reports the new client size" ||
     fail "no 'resized 1400 1100' in: $(cat "$PROBE_OUT")"
   expect_client "enlarged: image at its natural size, button face beside and below" 1400 1100
-  check_eq "resizing keeps the outer corner" "346 268" "$(outer_corner "$PROBE_WIN")"
+  check_settled "resizing keeps the outer corner" "346 268" outer_corner "$PROBE_WIN"
   xdotool windowsize "$PROBE_WIN" 1 1
   wait_said "resized 1 1" && pass "shrinking to one pixel reports 1 x 1" ||
     fail "no 'resized 1 1' in: $(cat "$PROBE_OUT")"
@@ -104,23 +104,21 @@ if start_probe --bounds 346 268 470 300; then
   xdotool windowmove "$PROBE_WIN" 500 400
   wait_said "moved 500 400" && pass "moving reports the new outer corner" ||
     fail "no 'moved 500 400' in: $(cat "$PROBE_OUT")"
-  check_eq "the frame is where the move put it" "500 400" "$(outer_corner "$PROBE_WIN")"
+  check_settled "the frame is where the move put it" "500 400" outer_corner "$PROBE_WIN"
   expect_client "moving keeps the pixels" 470 300
 
   # --- maximising and restoring ---
   wmctrl -i -r "$PROBE_WIN" -b add,maximized_vert,maximized_horz
   wait_for is_maximized "$PROBE_WIN"
   wait_for width_above "$PROBE_WIN" 2400
-  size=$(client_geometry "$PROBE_WIN" | cut -d' ' -f3-)
+  size=$(settled client_size_of "$PROBE_WIN")
   if wait_said "resized ${size% *} ${size#* }"; then pass "maximising reports the new size"; else
     fail "maximised to $size but the target heard: $(tail -3 "$PROBE_OUT")"; fi
   expect_client "maximised: the same drawing rule" ${size% *} ${size#* }
   wmctrl -i -r "$PROBE_WIN" -b remove,maximized_vert,maximized_horz
   wait_said "moved 500 400" || true
-  wait_for width_is "$PROBE_WIN" 470
-  check_eq "restoring brings back the size" "470 300" \
-    "$(client_geometry "$PROBE_WIN" | cut -d' ' -f3-)"
-  check_eq "restoring brings back the place" "500 400" "$(outer_corner "$PROBE_WIN")"
+  check_settled "restoring brings back the size" "470 300" client_size_of "$PROBE_WIN"
+  check_settled "restoring brings back the place" "500 400" outer_corner "$PROBE_WIN"
   expect_client "restored: the same pixels" 470 300
 
   # --- iconifying through the window manager and restoring ---
@@ -133,9 +131,8 @@ if start_probe --bounds 346 268 470 300; then
   wmctrl -i -a "$PROBE_WIN"
   wait_for is_normal "$PROBE_WIN"
   wait_for is_viewable "$PROBE_WIN"
-  check_eq "restored from the icon: the place" "500 400" "$(outer_corner "$PROBE_WIN")"
-  check_eq "restored from the icon: the size" "470 300" \
-    "$(client_geometry "$PROBE_WIN" | cut -d' ' -f3-)"
+  check_settled "restored from the icon: the place" "500 400" outer_corner "$PROBE_WIN"
+  check_settled "restored from the icon: the size" "470 300" client_size_of "$PROBE_WIN"
   expect_client "restored from the icon: the content" 470 300
   kill -0 "$PROBE_PID" && pass "the probe is still running" || fail "the probe ended"
   close_probe
@@ -167,7 +164,7 @@ if start_probe --bounds 300 200 400 250 --minimize-restore; then
   else
     fail "AppRestore left the window $(wm_state "$PROBE_WIN")"
   fi
-  check_eq "AppRestore keeps the place" "300 200" "$(outer_corner "$PROBE_WIN")"
+  check_settled "AppRestore keeps the place" "300 200" outer_corner "$PROBE_WIN"
   expect_client "AppRestore keeps the content" 400 250
   close_probe
 else
@@ -184,10 +181,10 @@ fi
 
 # --- the ways of closing ---
 frame_close_box() {
-  # openbox's close button sits at the frame's top-right corner.
+  # openbox's close button sits at the frame's top-right corner, once the frame is at rest.
   local fx fy fw fh
-  read -r fx fy < <(outer_corner "$PROBE_WIN")
-  read -r fw fh < <(outer_size "$PROBE_WIN")
+  read -r fx fy < <(settled outer_corner "$PROBE_WIN")
+  read -r fw fh < <(settled outer_size "$PROBE_WIN")
   xdotool mousemove $((fx + fw - 10)) $((fy + 10)) click 1
 }
 alt_f4() { xdo windowactivate --sync "$PROBE_WIN" key --clearmodifiers alt+F4; }

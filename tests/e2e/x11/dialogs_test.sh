@@ -31,13 +31,13 @@ pixel_at() {
 # above that edge.
 click_prompt_button() {
   local w h
-  read -r _ _ w h < <(client_geometry "$1")
+  read -r _ _ w h < <(settled client_geometry "$1")
   local left=$(((w - 158) / 2))
   xdotool mousemove --window "$1" $((left + 37 + $2 * 83)) $((h - 22)) click 1
 }
 click_box_ok() {
   local w h
-  read -r _ _ w h < <(client_geometry "$1")
+  read -r _ _ w h < <(settled client_geometry "$1")
   xdotool mousemove --window "$1" $((w / 2)) $((h - 22)) click 1
 }
 dialog_window_type() { prop_raw "$1" _NET_WM_WINDOW_TYPE | sed 's/.*= //'; }
@@ -47,10 +47,10 @@ if start_dialog ws_probe --prompt error; then
   pass "the prompt dialog maps, captioned as asked"
   check_eq "it is a dialog window" _NET_WM_WINDOW_TYPE_DIALOG "$(dialog_window_type "$DIALOG_WIN")"
   # The error icon is a red disc with a white cross at (12, 12), 32 pixels across.
-  check_eq "the error icon's disc" "220,40,40" "$(pixel_at "$DIALOG_WIN" 15 28)"
-  check_eq "the error icon's cross" "255,255,255" "$(pixel_at "$DIALOG_WIN" 28 28)"
-  check_eq "the dialog's face" "240,240,240" "$(pixel_at "$DIALOG_WIN" 4 4)"
-  read -r _ _ w h < <(client_geometry "$DIALOG_WIN")
+  check_settled "the error icon's disc" "220,40,40" pixel_at "$DIALOG_WIN" 15 28
+  check_settled "the error icon's cross" "255,255,255" pixel_at "$DIALOG_WIN" 28 28
+  check_settled "the dialog's face" "240,240,240" pixel_at "$DIALOG_WIN" 4 4
+  read -r _ _ w h < <(settled client_geometry "$DIALOG_WIN")
   # Four text lines (one of them empty, from the doubled carriage return) above the buttons.
   if [ "$h" -ge 100 ]; then pass "the dialog leaves room for four lines"; else
     fail "the dialog is only $h pixels high"; fi
@@ -61,7 +61,7 @@ else
   fail "the prompt dialog did not map: $(cat "$DIALOG_OUT")"
 fi
 if start_dialog ws_probe --prompt custom; then
-  check_eq "no icon for a custom prompt" "240,240,240" "$(pixel_at "$DIALOG_WIN" 15 28)"
+  check_settled "no icon for a custom prompt" "240,240,240" pixel_at "$DIALOG_WIN" 15 28
   xdo windowactivate --sync "$DIALOG_WIN" key Escape
   wait_exit "$DIALOG_PID"
 else
@@ -107,8 +107,8 @@ for way in dismiss_return dismiss_escape dismiss_close_box dismiss_click_ok; do
   if start_dialog Error --error-box "$REPORT"; then
     if [ "$way" == dismiss_return ]; then
       check_eq "the box's icon name" Error "$(prop_text "$DIALOG_WIN" WM_ICON_NAME)"
-      check_eq "the box has a plain face where an icon would be" "240,240,240" \
-        "$(pixel_at "$DIALOG_WIN" 15 28)"
+      check_settled "the box has a plain face where an icon would be" "240,240,240" \
+        pixel_at "$DIALOG_WIN" 15 28
       check_eq "the text is on standard error while the box is up" "$EXPECTED_STDERR" \
         "$(head -n3 "$DIALOG_OUT")"
     fi

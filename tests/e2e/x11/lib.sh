@@ -104,6 +104,8 @@ frame_of() {
 # "X Y" of the frame's outer top-left corner on the screen, and "W H" of the whole frame.
 outer_corner() { client_geometry "$(frame_of "$1")" | cut -d' ' -f1-2; }
 outer_size() { client_geometry "$(frame_of "$1")" | cut -d' ' -f3-; }
+# "W H" of the client area.
+client_size_of() { client_geometry "$1" | cut -d' ' -f3-; }
 map_state() { xwininfo -id "$1" | awk '/Map State/{print $3}'; }
 # 1 for NormalState, 3 for IconicState (WM_STATE as the window manager set it).
 wm_state() { xprop -id "$1" WM_STATE | sed -n 's/.*window state: \(.*\)$/\1/p'; }
@@ -113,7 +115,6 @@ is_normal() { [ "$(wm_state "$1")" == Normal ]; }
 is_viewable() { [ "$(map_state "$1")" == IsViewable ]; }
 is_maximized() { xprop -id "$1" _NET_WM_STATE | grep -q MAXIMIZED_HORZ; }
 client_width() { client_geometry "$1" | cut -d' ' -f3; }
-width_is() { [ "$(client_width "$1")" == "$2" ]; }
 width_above() { [ "$(client_width "$1")" -gt "$2" ]; }
 
 # Screenshot of a window's client area to a PNG file.

@@ -41,8 +41,7 @@ expect_client() {
   if client_matches "$FORM" "$(expected_client "$w" "$h")"; then pass "$what"; else
     fail "$what: $E2E_LAST_DIFF pixels differ"; fi
 }
-client_size() { client_geometry "$FORM" | cut -d' ' -f3-; }
-client_size_is() { [ "$(client_size)" == "$1" ]; }
+client_size() { client_size_of "$FORM"; }
 # The program ended by itself with 0, showed no "Error" box and wrote nothing.
 expect_clean_end() {
   local what=$1
@@ -58,8 +57,8 @@ expect_clean_end() {
 if start_program; then
   pass "the window maps"
   # --- first showing ---
-  check_eq "outer top-left corner" "346 268" "$(outer_corner "$FORM")"
-  check_eq "client area" "470 300" "$(client_size)"
+  check_settled "outer top-left corner" "346 268" outer_corner "$FORM"
+  check_settled "client area" "470 300" client_size
   check_eq "caption (WM_NAME)" Form1 "$(prop_text "$FORM" WM_NAME)"
   check_eq "caption (_NET_WM_NAME)" Form1 "$(prop_text "$FORM" _NET_WM_NAME)"
   check_eq "the icon name is the application title (WM_ICON_NAME)" "$TITLE" \
@@ -89,33 +88,32 @@ if start_program; then
   xdotool mousemove --window "$FORM" 200 150 click 1 click 2 click 3 click --repeat 2 1
   xdo windowactivate --sync "$FORM" key --clearmodifiers a Return space Escape Tab Up
   expect_client "clicks and keys change no pixel" 470 300
-  check_eq "clicks and keys move nothing" "346 268" "$(outer_corner "$FORM")"
-  check_eq "clicks and keys resize nothing" "470 300" "$(client_size)"
+  check_settled "clicks and keys move nothing" "346 268" outer_corner "$FORM"
+  check_settled "clicks and keys resize nothing" "470 300" client_size
 
   # --- resizing ---
   xdotool windowsize "$FORM" 1400 1100
-  wait_for client_size_is "1400 1100"
+  settle_until "1400 1100" client_size
   expect_client "1400 x 1100: the picture, a 120-pixel strip right and a 76-pixel strip below" \
     1400 1100
-  check_eq "resizing keeps the outer corner" "346 268" "$(outer_corner "$FORM")"
+  check_settled "resizing keeps the outer corner" "346 268" outer_corner "$FORM"
   for tiny in "3 3" "1 1" "470 1"; do
     xdotool windowsize "$FORM" ${tiny% *} ${tiny#* }
-    wait_for client_size_is "$tiny"
+    settle_until "$tiny" client_size
     expect_client "shrunk to $tiny: only the picture's corner" ${tiny% *} ${tiny#* }
   done
   xdotool windowsize "$FORM" 470 300
-  wait_for client_size_is "470 300"
+  settle_until "470 300" client_size
   expect_client "back to 470 x 300" 470 300
 
   # --- maximising and restoring ---
   wmctrl -i -r "$FORM" -b add,maximized_vert,maximized_horz
   wait_for width_above "$FORM" 2400
-  size=$(client_size)
+  size=$(settled client_size)
   expect_client "maximised ($size): the same drawing rule" ${size% *} ${size#* }
   wmctrl -i -r "$FORM" -b remove,maximized_vert,maximized_horz
-  wait_for client_size_is "470 300"
-  check_eq "restored from maximised: the size" "470 300" "$(client_size)"
-  check_eq "restored from maximised: the place" "346 268" "$(outer_corner "$FORM")"
+  check_settled "restored from maximised: the size" "470 300" client_size
+  check_settled "restored from maximised: the place" "346 268" outer_corner "$FORM"
   expect_client "restored from maximised: the content" 470 300
 
   # --- iconifying and restoring ---
@@ -125,8 +123,8 @@ if start_program; then
     fail "the program ended when iconified"
   wmctrl -i -a "$FORM"
   wait_for is_viewable "$FORM"
-  check_eq "restored from the icon: the place" "346 268" "$(outer_corner "$FORM")"
-  check_eq "restored from the icon: the size" "470 300" "$(client_size)"
+  check_settled "restored from the icon: the place" "346 268" outer_corner "$FORM"
+  check_settled "restored from the icon: the size" "470 300" client_size
   expect_client "restored from the icon: the content" 470 300
   check_eq "the icon name never became the caption" "$TITLE" "$(prop_text "$FORM" WM_ICON_NAME)"
 
@@ -141,8 +139,8 @@ close_wm() { wmctrl -i -c "$FORM"; }
 close_alt_f4() { xdo windowactivate --sync "$FORM" key --clearmodifiers alt+F4; }
 close_box() {
   local fx fy fw fh
-  read -r fx fy < <(outer_corner "$FORM")
-  read -r fw fh < <(outer_size "$FORM")
+  read -r fx fy < <(settled outer_corner "$FORM")
+  read -r fw fh < <(settled outer_size "$FORM")
   # openbox's close button sits at the frame's top-right corner.
   xdotool mousemove $((fx + fw - 10)) $((fy + 10)) click 1
 }

@@ -26,6 +26,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "graphics/bitmap.h"
 #include "rtl/exceptions.h"
@@ -254,8 +255,16 @@ int main(int argc, char** argv) {
   }
   if (options.expectFile) return WriteExpected(options);
   if (options.errorBox) {
-    std::string text = options.errorBox;
-    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\n");
+    // The escaped line breaks become real ones, copied into a new string rather than replaced
+    // in place.
+    std::string text;
+    for (std::string_view rest = options.errorBox; !rest.empty();) {
+      const size_t at = rest.find("\\n");
+      text.append(rest.substr(0, at));
+      if (at == std::string_view::npos) break;
+      text.push_back('\n');
+      rest.remove_prefix(at + 2);
+    }
     rtl_platform::ShowErrorBox(text);
     return 0;
   }

@@ -235,15 +235,24 @@ std::string I32(int64_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   return out;
 }
-std::string Str(std::string_view s) { return "\x06" + S(s); }
-std::string Ident(std::string_view s) { return "\x07" + S(s); }
+// A tag byte followed by the rest, appended rather than prepended: GCC 12 at -O3 warns
+// (-Wrestrict, wrongly) about inserting a literal in front of a temporary string.
+std::string Tagged(char tag, std::string_view rest) {
+  std::string out(1, tag);
+  out.append(rest);
+  return out;
+}
+std::string Str(std::string_view s) { return Tagged('\x06', S(s)); }
+std::string Ident(std::string_view s) { return Tagged('\x07', S(s)); }
 std::string LE32(int64_t v) {
   std::string out;
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   return out;
 }
 std::string Bin(std::string_view bytes) {
-  return "\x0A" + LE32(static_cast<int64_t>(bytes.size())) + std::string(bytes);
+  std::string out = Tagged('\x0A', LE32(static_cast<int64_t>(bytes.size())));
+  out.append(bytes);
+  return out;
 }
 const std::string kEnd(1, '\0');
 

@@ -219,7 +219,7 @@ TEST(XpmReader, AnyCharactersPerPixelAndManyColoursDecodeAlike) {
     char hex[8];
     for (size_t i = 0; i < colours; ++i) {
       std::snprintf(hex, sizeof hex, "%06zX", i * 2654435761u % 0xFFFFFF);
-      text += "\"" + code(i) + " c #" + hex + "\",\n";
+      text.append("\"").append(code(i)).append(" c #").append(hex).append("\",\n");
     }
     std::string row0, row1;
     for (size_t i = 0; i < colours; ++i) {
