@@ -75,8 +75,9 @@ desktop_canary_managed() {
 # else may too), else "another process" or "nobody".
 desktop_listener() {
   local inodes inode owner=nobody
-  inodes=" $(find "/proc/$DESKTOP_XVFB_PID/fd" -lname 'socket:*' -printf '%l ' 2>/dev/null |
-    sed 's/[^0-9 ]//g') "
+  inodes=$(find "/proc/$DESKTOP_XVFB_PID/fd" -lname 'socket:*' -printf '%l ' 2>/dev/null |
+    sed 's/[^0-9 ]//g') || true
+  inodes=" $inodes "
   for inode in $(awk -v p="$1" '$8 == p && $4 == "00010000" {print $7}' /proc/net/unix); do
     if [[ $inodes == *" $inode "* ]]; then
       owner=ours
@@ -87,10 +88,36 @@ desktop_listener() {
   echo "$owner"
 }
 
-# Why the start that just failed did. Ours: the display that the clients reached was not our
-# server's alone, on its abstract socket (which clients try first) or its socket file. Not
-# ours: our server held the display, so one of the two servers failed by itself, or the machine
-# was too slow for the deadlines.
+# Whether Xvfb's audit log (DIR/xvfb.log) shows a client that left before it was ever
+# connected: the server dropped a connection that was still being set up, as a reset does. The
+# server writes a message that repeats the one before as "last message repeated N times".
+desktop_dropped_setup() {
+  awk 'function event() {
+      if (kind == "connected") up[id] = 1
+      else if (!(id in up)) dropped = 1
+      else delete up[id]
+    }
+    match($0, /client [0-9]+ (dis)?connected/) {
+      split(substr($0, RSTART, RLENGTH), word, " ")
+      id = word[2]
+      kind = word[3]
+      event()
+      next
+    }
+    match($0, /last message repeated [0-9]+ times/) {
+      split(substr($0, RSTART, RLENGTH), word, " ")
+      for (i = 0; i < word[4] && id != ""; i++) event()
+      next
+    }
+    { id = "" }
+    END { exit !dropped }' "$1/xvfb.log" 2>/dev/null
+}
+
+# Why the start in DIR that just failed did. Ours: the display that the clients reached was not
+# our server's alone, on its abstract socket (which clients try first) or its socket file, or
+# the server dropped a connection being set up. Not ours: our server held the display and took
+# every client, so one of the two servers failed by itself, or the machine was too slow for the
+# deadlines.
 desktop_cause() {
   local abstract file
   if ! desktop_alive "$DESKTOP_XVFB_PID"; then
@@ -101,10 +128,12 @@ desktop_cause() {
     abstract=$(desktop_listener "@/tmp/.X11-unix/X$DESKTOP_NUMBER")
     file=$(desktop_listener "/tmp/.X11-unix/X$DESKTOP_NUMBER")
     [ -S "/tmp/.X11-unix/X$DESKTOP_NUMBER" ] || file="$file, but the file itself is gone"
-    if [ "$abstract" == ours ] && [ "$file" == ours ]; then
-      echo "not ours: our Xvfb held $DISPLAY"
-    else
+    if [ "$abstract" != ours ] || [ "$file" != ours ]; then
       echo "ours: $DISPLAY was not our Xvfb's alone: abstract socket $abstract, socket file $file"
+    elif desktop_dropped_setup "$1"; then
+      echo "ours: Xvfb dropped a client's connection while it was being set up"
+    else
+      echo "not ours: our Xvfb held $DISPLAY and took every client"
     fi
   fi
 }
@@ -168,7 +197,7 @@ desktop_start() {
   fi
   for attempt in 1 2 3; do
     if desktop_try "$dir" "$geometry"; then return 0; fi
-    cause=$(desktop_cause)
+    cause=$(desktop_cause "$dir")
     echo "Xvfb printed:"
     cat "$dir/xvfb.log" 2>/dev/null || true
     echo "openbox printed:"
